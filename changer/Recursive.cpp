@@ -1,0 +1,76 @@
+#include "Recursive.h"
+
+#include <array>
+
+#include "RuntimeError.h"
+#include "Text.h"
+
+namespace pt {
+
+bool IsPictureName(std::string_view name) {
+    static constexpr std::array<std::string_view, 10> kExtensions = {
+        ".GIF", ".JPG", ".PNG", ".PCD", ".ICO", ".PCX", ".TIF", ".PNM", ".TGA", ".BMP"};
+    const std::string ext = UpperCase(LastChars(name, 4));
+    for (std::string_view e : kExtensions) {
+        if (ext == e) return true;
+    }
+    return false;
+}
+
+void Recursive::ResetFileList() {
+    fileList_.clear();
+    cursor_ = 0;
+    entered_.clear();
+}
+
+void Recursive::AddListedFile(const std::string& path) { fileList_.push_back(path); }
+
+std::string Recursive::NextListedFile() {
+    ++cursor_;
+    if (cursor_ > Count()) return {};
+    return fileList_[static_cast<std::size_t>(cursor_ - 1)];
+}
+
+std::string Recursive::ScanFolder(const std::string& folder) {
+    if (folder.empty()) return NextListedFile();
+
+    std::string first;
+    try {
+        first = listing_.Start(JoinPath(folder, "*.*"), kListHidden | kListSystem);
+    } catch (const RuntimeError&) {
+        return "-2";
+    }
+
+    try {
+        // A folder reached a second time (through a link back up the tree, or a second
+        // link to it) is not scanned again.
+        const FolderId id = listing_.ListedFolder();
+        if (id.known && !entered_.insert(id).second) return std::to_string(Count());
+
+        for (std::string name = first; !name.empty(); name = listing_.Next()) {
+            if (IsPictureName(name)) AddListedFile(JoinPath(folder, name));
+        }
+
+        // The listing already tells which entries are folders; sub-folders are entered
+        // only after this listing has ended, since the cursor is shared.
+        std::vector<std::string> subFolders;
+        for (std::string name = listing_.Start(JoinPath(folder, "*"), kListDirectories);
+             !name.empty(); name = listing_.Next()) {
+            if (name == "." || name == "..") continue;
+            if (listing_.LastAttributes() & kAttrDirectory) subFolders.push_back(name);
+        }
+
+        for (const std::string& sub : subFolders) {
+            if (ToLong(ScanFolder(JoinPath(folder, sub))) < 0) {
+                messages_.Show("Error(-1): ", kChangerTitle);
+                return "-1";
+            }
+        }
+        return std::to_string(Count());
+    } catch (const RuntimeError& e) {
+        messages_.Show("Error(-1): " + e.description(), kChangerTitle);
+        return "-1";
+    }
+}
+
+}  // namespace pt

@@ -1,0 +1,56 @@
+// The folder scanner: every supported picture under a folder tree, depth first, kept in
+// one list that is read back one path at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "DirListing.h"
+#include "platform/MessageBox.h"
+
+namespace pt {
+
+inline constexpr const char* kChangerTitle = "Paneltrove";
+
+// True when the last four characters of the name, upper-cased, are one of the ten
+// supported extensions.
+bool IsPictureName(std::string_view name);
+
+class Recursive {
+public:
+    Recursive(DirListing& listing, MessageBox& messages) : listing_(listing), messages_(messages) {}
+    Recursive(const Recursive&) = delete;
+    Recursive& operator=(const Recursive&) = delete;
+
+    // Empties the list and puts the read-back cursor before its first entry.
+    void ResetFileList();
+
+    // With a folder: scans it and all its sub-folders and returns the list's total count
+    // as decimal text, "-1" after an error that a message box has reported, or "-2" when
+    // the folder's first listing failed (no message). With empty text: returns the next
+    // listed path, or empty text past the end.
+    std::string ScanFolder(const std::string& folder);
+
+    void AddListedFile(const std::string& path);
+    std::string NextListedFile();
+
+    std::int64_t Count() const { return static_cast<std::int64_t>(fileList_.size()); }
+
+private:
+    struct FolderIdHash {
+        std::size_t operator()(const FolderId& id) const {
+            return std::hash<std::uint64_t>()(id.device * 0x9E3779B97F4A7C15ull ^ id.inode);
+        }
+    };
+
+    DirListing& listing_;
+    MessageBox& messages_;
+    std::vector<std::string> fileList_;  // slot k of the list is fileList_[k - 1]
+    std::int64_t cursor_ = 0;
+    std::unordered_set<FolderId, FolderIdHash> entered_;  // folders scanned since the reset
+};
+
+}  // namespace pt

@@ -1,0 +1,207 @@
+#include "PosixFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "PosixErrors.h"
+#include "Text.h"
+
+namespace pt::posix {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool NameMatches(const std::string& pattern, const char* name) {
+    if (pattern.empty() || pattern == "*" || pattern == "*.*") return true;
+    if (pattern.find_first_of("*?[") == std::string::npos) return pattern == name;
+    return fnmatch(pattern.c_str(), name, 0) == 0;
+}
+
+}  // namespace
+
+std::int32_t AttributesOf(const std::string& name, mode_t mode) {
+    std::int32_t a = kAttrNormal;
+    if (!name.empty() && name[0] == '.') a |= kAttrHidden;
+    if (S_ISDIR(mode)) {
+        a |= kAttrDirectory;
+    } else if (!S_ISREG(mode)) {
+        a |= kAttrSystem;
+    }
+    if (!(mode & S_IWUSR)) a |= kAttrReadOnly;
+    return a;
+}
+
+DirectoryContents PosixFileSystem::List(const std::string& pattern) {
+    const std::size_t slash = pattern.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
+    if (folder.empty()) folder = "/";
+    const std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+
+    DirectoryContents out;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR) return out;  // nothing there: no entries
+        throw ErrorFromErrno(errno, kPathNotFound);
+    }
+    struct stat st;
+    if (fstat(dirfd(dir.get()), &st) == 0) {
+        out.folder = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      true};
+    }
+    const int fd = dirfd(dir.get());
+    errno = 0;
+    while (const dirent* e = readdir(dir.get())) {
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        if (!NameMatches(namePattern, name)) continue;
+        // The entry's type usually comes with the listing; only links and file systems
+        // that do not report it need a look at the entry itself.
+        mode_t mode;
+        switch (e->d_type) {
+            case DT_REG:
+                mode = S_IFREG | S_IWUSR;
+                break;
+            case DT_DIR:
+                mode = S_IFDIR | S_IWUSR;
+                break;
+            case DT_LNK:
+            case DT_UNKNOWN:
+                if (fstatat(fd, name, &st, 0) == 0) {
+                    mode = (st.st_mode & S_IFMT) | S_IWUSR;
+                } else {
+                    mode = S_IFLNK | S_IWUSR;  // a dangling link: an entry like any other
+                }
+                break;
+            default:
+                mode = S_IFIFO | S_IWUSR;
+                break;
+        }
+        out.entries.push_back({name, AttributesOf(name, mode)});
+        errno = 0;
+    }
+    if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
+    return out;
+}
+
+std::vector<std::string> PosixFileSystem::ReadTextLines(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ErrorFromErrno(errno);
+    FdCloser closer{fd};
+    std::string content;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw ErrorFromErrno(errno);
+        }
+        if (n == 0) break;
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::size_t len = end - start;
+        if (len > 0 && content[end - 1] == '\r') --len;
+        lines.emplace_back(content, start, len);
+        start = end + 1;
+    }
+    return lines;
+}
+
+void PosixFileSystem::ReplaceTextFile(const std::string& path,
+                                      const std::vector<std::string>& lines) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) throw ErrorFromErrno(errno, kPathNotFound);
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw ErrorFromErrno(err);
+    };
+    std::string buffer;
+    auto flush = [&] {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail(errno);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        buffer.clear();
+    };
+    for (const std::string& line : lines) {
+        buffer += line;
+        buffer += "\r\n";
+        if (buffer.size() >= (1 << 16)) flush();
+    }
+    flush();
+    ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0) fail(errno);
+    if (::close(fd) != 0) {
+        ::unlink(temp.c_str());
+        throw ErrorFromErrno(errno);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw ErrorFromErrno(err);
+    }
+}
+
+void PosixFileSystem::DeleteFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) throw ErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode)) throw RuntimeError(kFileNotFound);
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) throw RuntimeError(kPermissionDenied);
+    if (::unlink(path.c_str()) != 0) throw ErrorFromErrno(errno);
+}
+
+std::string PosixFileSystem::ProgramFolder() {
+    if (programFolder_.empty()) {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString folder = base + "/Paneltrove";
+        QDir().mkpath(folder);
+        programFolder_ = folder.toStdString();
+    }
+    return programFolder_;
+}
+
+std::string PosixFileSystem::CurrentFolder() {
+    std::string buf(4096, '\0');
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) throw ErrorFromErrno(errno, kPathNotFound);
+        buf.resize(buf.size() * 2);
+    }
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return buf;
+}
+
+std::string PosixFileSystem::WindowsDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
+}
+
+}  // namespace pt::posix

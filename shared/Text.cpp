@@ -1,0 +1,49 @@
+#include "Text.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "RuntimeError.h"
+
+namespace pt {
+
+std::string UpperCase(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+std::string_view LastChars(std::string_view text, std::size_t n) {
+    return text.size() <= n ? text : text.substr(text.size() - n);
+}
+
+std::int32_t ToLong(std::string_view text) {
+    std::int64_t value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (text.empty() || ptr != last || ec == std::errc::invalid_argument) {
+        throw RuntimeError(kTypeMismatch);
+    }
+    if (ec == std::errc::result_out_of_range || value < INT32_MIN || value > INT32_MAX) {
+        throw RuntimeError(kOverflow);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string SignedNumberText(std::int64_t value) {
+    std::string text = value < 0 ? "" : " ";
+    text += std::to_string(value);
+    return text;
+}
+
+std::string FormatStamp(const LocalTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return buf;
+}
+
+}  // namespace pt

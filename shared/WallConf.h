@@ -1,0 +1,32 @@
+// The settings of the system: the source folder and the placement mode.
+#pragma once
+
+#include <string>
+
+#include "platform/SettingsStore.h"
+
+namespace pt {
+
+class FileSystem;
+
+inline constexpr const char* kSettingsApp = "Paneltrove";
+inline constexpr const char* kSettingsSection = "FileListConf";
+
+class WallConf {
+public:
+    WallConf(SettingsStore& store, FileSystem& files) : store_(store), files_(files) {}
+
+    // The source folder; the Windows directory (looked up anew on every call) when none
+    // has been saved. Raises what the store raises.
+    std::string GetSourceDir();
+    // The placement mode text, or empty text when none has been saved.
+    std::string GetTileMode();
+    void SaveSourceDir(const std::string& value);
+    void SaveTileMode(const std::string& value);
+
+private:
+    SettingsStore& store_;
+    FileSystem& files_;
+};
+
+}  // namespace pt

@@ -1,0 +1,22 @@
+// The current local date and time, and waiting.
+#pragma once
+
+#include <cstdint>
+
+#include "Text.h"
+
+namespace pt {
+
+class Clock {
+public:
+    Clock() = default;
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+    virtual ~Clock() = default;
+
+    virtual LocalTime Now() = 0;
+    // Blocks the calling thread for the given number of milliseconds.
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
+};
+
+}  // namespace pt

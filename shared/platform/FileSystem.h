@@ -1,0 +1,81 @@
+// The platform's file and directory functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pt {
+
+// Attribute bits of a file or folder, as the platform reports them.
+enum Attribute : std::int32_t {
+    kAttrNormal = 0,
+    kAttrReadOnly = 1,
+    kAttrHidden = 2,
+    kAttrSystem = 4,
+    kAttrDirectory = 16,
+    kAttrArchive = 32,
+};
+
+// Identity of a folder on its device, used to notice a folder reached a second time
+// through a link. `known` is false where the platform gives no identity.
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool known = false;
+    friend bool operator==(const FolderId&, const FolderId&) = default;
+};
+
+struct DirEntry {
+    std::string name;          // bare name, no folder part
+    std::int32_t attributes;   // at least the directory, hidden and system bits
+};
+
+struct DirectoryContents {
+    FolderId folder;                // the listed folder's identity
+    std::vector<DirEntry> entries;  // in the platform's listing order, "." and ".." left out
+};
+
+class FileSystem {
+public:
+    FileSystem() = default;
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+    virtual ~FileSystem() = default;
+
+    // Every entry of the folder part of `pattern` whose name matches its last part
+    // ("*" and "?" wildcards; "*.*" matches every name; no wildcard matches the exact
+    // name; an empty last part matches every name). A folder that does not exist gives
+    // no entries. Raises a RuntimeError when the folder cannot be read (no permission,
+    // a device that is not ready, an unusable path).
+    virtual DirectoryContents List(const std::string& pattern) = 0;
+
+    // Reads a text file as lines: each line ends in CR LF or a bare LF; a last line
+    // without an ending counts; no empty line follows a final line ending. Raises a
+    // RuntimeError (file not found, permission denied, ...) when it cannot be read.
+    virtual std::vector<std::string> ReadTextLines(const std::string& path) = 0;
+
+    // Writes the lines, each ended by CR LF, to a temporary file in the same folder and
+    // then puts it in place of `path` in one step, so that `path` holds either its old
+    // content or the complete new one. Raises a RuntimeError on failure; `path` then keeps
+    // its old content.
+    virtual void ReplaceTextFile(const std::string& path,
+                                 const std::vector<std::string>& lines) = 0;
+
+    // Deletes a file. Raises a RuntimeError: file not found when there is none, permission
+    // denied when it is read-only or cannot be removed.
+    virtual void DeleteFile(const std::string& path) = 0;
+
+    // The program folder: where both programs keep the history, the bitmap and the
+    // staging copy. Without a trailing separator (unless it is a root).
+    virtual std::string ProgramFolder() = 0;
+
+    // The process's current folder.
+    virtual std::string CurrentFolder() = 0;
+
+    // What stands in for the Windows directory (the default source folder), or empty text
+    // when the platform cannot tell.
+    virtual std::string WindowsDirectory() = 0;
+};
+
+}  // namespace pt

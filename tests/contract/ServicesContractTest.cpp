@@ -1,0 +1,156 @@
+// The same expectations for every implementation of the platform services.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Backend.h"
+#include "RuntimeError.h"
+#include "Text.h"
+
+namespace pt::contract {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+struct Named {
+    const char* name;
+    std::unique_ptr<Backend> (*make)();
+};
+
+void PrintTo(const Named& n, std::ostream* os) { *os << n.name; }
+
+class Contract : public ::testing::TestWithParam<Named> {
+protected:
+    void SetUp() override { b = GetParam().make(); }
+    std::string At(const std::string& name) { return JoinPath(b->Root(), name); }
+    std::vector<std::string> Names(const std::string& pattern) {
+        std::vector<std::string> names;
+        for (const DirEntry& e : b->Files().List(pattern).entries) names.push_back(e.name);
+        return names;
+    }
+    std::unique_ptr<Backend> b;
+};
+
+std::int32_t ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST_P(Contract, ListingMatchesNamesAndMarksFolders) {
+    b->MakeFile(At("a.jpg"), "");
+    b->MakeFile(At("noext"), "");
+    b->MakeFolder(At("sub"));
+    EXPECT_THAT(Names(At("*.*")), UnorderedElementsAre("a.jpg", "noext", "sub"));
+    EXPECT_THAT(Names(At("*")), UnorderedElementsAre("a.jpg", "noext", "sub"));
+    EXPECT_THAT(Names(At("*.jpg")), ElementsAre("a.jpg"));
+    EXPECT_THAT(Names(At("a.jpg")), ElementsAre("a.jpg"));
+    EXPECT_THAT(Names(At("A.JPG.x")), IsEmpty());
+    EXPECT_THAT(Names(JoinPath(At("missing"), "*.*")), IsEmpty());
+    for (const DirEntry& e : b->Files().List(At("*")).entries) {
+        EXPECT_EQ((e.attributes & kAttrDirectory) != 0, e.name == "sub") << e.name;
+        EXPECT_EQ(e.attributes & (kAttrHidden | kAttrSystem), 0) << e.name;
+    }
+    const FolderId a = b->Files().List(At("*")).folder;
+    const FolderId sub = b->Files().List(JoinPath(At("sub"), "*")).folder;
+    if (a.known) {
+        EXPECT_FALSE(a == sub);
+    }
+}
+
+TEST_P(Contract, TextLinesEndInCrLfOrLf) {
+    b->MakeFile(At("t.db"), "one\r\ntwo\nthree");
+    EXPECT_THAT(b->Files().ReadTextLines(At("t.db")), ElementsAre("one", "two", "three"));
+    b->MakeFile(At("t.db"), "one\r\n\r\n");
+    EXPECT_THAT(b->Files().ReadTextLines(At("t.db")), ElementsAre("one", ""));
+    b->MakeFile(At("t.db"), "");
+    EXPECT_THAT(b->Files().ReadTextLines(At("t.db")), IsEmpty());
+    EXPECT_EQ(ErrorOf([&] { b->Files().ReadTextLines(At("none.db")); }), kFileNotFound);
+}
+
+TEST_P(Contract, ReplacingATextFileIsAllOrNothing) {
+    b->MakeFile(At("h.db"), "old\r\n");
+    b->Files().ReplaceTextFile(At("h.db"), {"x\ty", "日本語"});
+    EXPECT_EQ(b->ContentOf(At("h.db")), "x\ty\r\n日本語\r\n");
+    EXPECT_THAT(Names(At("*")), ElementsAre("h.db"));  // no temporary file left behind
+    const std::string inMissing = JoinPath(At("missing"), "h.db");
+    EXPECT_NE(ErrorOf([&] { b->Files().ReplaceTextFile(inMissing, {"x"}); }), 0);
+    EXPECT_FALSE(b->Exists(inMissing));
+}
+
+TEST_P(Contract, DeletingMissingOrReadOnlyFilesFails) {
+    EXPECT_EQ(ErrorOf([&] { b->Files().DeleteFile(At("none")); }), kFileNotFound);
+    b->MakeFile(At("ro"), "x");
+    b->SetReadOnly(At("ro"), true);
+    EXPECT_EQ(ErrorOf([&] { b->Files().DeleteFile(At("ro")); }), kPermissionDenied);
+    EXPECT_TRUE(b->Exists(At("ro")));
+    b->SetReadOnly(At("ro"), false);
+    b->Files().DeleteFile(At("ro"));
+    EXPECT_FALSE(b->Exists(At("ro")));
+}
+
+TEST_P(Contract, ObjectReadsAndSetsAttributes) {
+    FileSystemObject& fso = b->Object();
+    b->MakeFolder(At("dir"));
+    b->MakeFile(At("f.bmp"), "x");
+    EXPECT_TRUE(fso.FolderExists(At("dir")));
+    EXPECT_FALSE(fso.FolderExists(At("f.bmp")));
+    EXPECT_FALSE(fso.FolderExists(At("none")));
+    EXPECT_TRUE(fso.GetFolder(At("dir"))->Attributes() & kAttrDirectory);
+    EXPECT_FALSE(fso.GetFile(At("f.bmp"))->Attributes() & kAttrDirectory);
+    EXPECT_EQ(ErrorOf([&] { fso.GetFile(At("none")); }), kFileNotFound);
+    EXPECT_EQ(ErrorOf([&] { fso.GetFolder(At("none")); }), kPathNotFound);
+
+    b->SetReadOnly(At("f.bmp"), true);
+    EXPECT_TRUE(fso.GetFile(At("f.bmp"))->Attributes() & kAttrReadOnly);
+    fso.GetFile(At("f.bmp"))->SetAttributes(0);
+    EXPECT_FALSE(fso.GetFile(At("f.bmp"))->Attributes() & kAttrReadOnly);
+    fso.GetFile(At("f.bmp"))->SetAttributes(kAttrReadOnly);
+    EXPECT_TRUE(fso.GetFile(At("f.bmp"))->Attributes() & kAttrReadOnly);
+}
+
+TEST_P(Contract, CopyReplacesButNotAReadOnlyDestination) {
+    FileSystemObject& fso = b->Object();
+    b->MakeFile(At("src"), "new");
+    b->MakeFile(At("dst"), "old content");
+    fso.CopyFile(At("src"), At("dst"), true);
+    EXPECT_EQ(b->ContentOf(At("dst")), "new");
+    fso.CopyFile(At("src"), At("fresh"), true);
+    EXPECT_EQ(b->ContentOf(At("fresh")), "new");
+    b->SetReadOnly(At("dst"), true);
+    b->MakeFile(At("src"), "newer");
+    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("src"), At("dst"), true); }), kPermissionDenied);
+    EXPECT_EQ(b->ContentOf(At("dst")), "new");
+    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("none"), At("dst2"), true); }), kFileNotFound);
+}
+
+TEST_P(Contract, SettingsKeepTextExactlyAndFallBackOnlyWhenAbsent) {
+    SettingsStore& s = b->Settings();
+    EXPECT_EQ(s.Get("Paneltrove", "FileListConf", "SourceDir", "dflt"), "dflt");
+    s.Save("Paneltrove", "FileListConf", "TileMode", "");
+    EXPECT_EQ(s.Get("Paneltrove", "FileListConf", "TileMode", "dflt"), "");
+    for (const std::string v : {"C:\\写真\\;a=b #c ", " 1", "x/y,z\"q"}) {
+        s.Save("Paneltrove", "FileListConf", "SourceDir", v);
+        EXPECT_EQ(s.Get("Paneltrove", "FileListConf", "SourceDir", ""), v);
+    }
+    EXPECT_EQ(s.Get("Other", "FileListConf", "SourceDir", "none"), "none");
+}
+
+const Named kBackends[] = {
+    {"Fake", &MakeFakeBackend},
+#ifndef _WIN32
+    {"Posix", &MakePosixBackend},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, Contract, ::testing::ValuesIn(kBackends),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pt::contract

@@ -1,0 +1,68 @@
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include "Random.h"
+#include "RuntimeError.h"
+
+namespace pt {
+namespace {
+
+TEST(Text, ToLongReadsDecimalTextAndRejectsTheRest) {
+    EXPECT_EQ(ToLong("57"), 57);
+    EXPECT_EQ(ToLong("-2"), -2);
+    EXPECT_EQ(ToLong("100000"), 100000);
+    for (const char* bad : {"", " 1", "1 ", "x", "1.5", "-"}) {
+        try {
+            ToLong(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), kTypeMismatch) << bad;
+            EXPECT_EQ(e.description(), "型が一致しません。");
+        }
+    }
+    try {
+        ToLong("99999999999");
+        ADD_FAILURE();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), kOverflow);
+    }
+}
+
+TEST(Text, SignedNumberTextReservesTheSign) {
+    EXPECT_EQ(SignedNumberText(9), " 9");
+    EXPECT_EQ(SignedNumberText(0), " 0");
+    EXPECT_EQ(SignedNumberText(-3), "-3");
+}
+
+TEST(Text, StampIsFourteenZeroPaddedDigits) {
+    EXPECT_EQ(FormatStamp({2026, 12, 6, 6, 20, 7}), "20261206062007");
+    EXPECT_EQ(FormatStamp({999, 1, 2, 0, 0, 9}), "09990102000009");
+}
+
+TEST(Text, UpperCaseTouchesOnlyAsciiLetters) {
+    EXPECT_EQ(UpperCase("a.Jpg"), "A.JPG");
+    EXPECT_EQ(UpperCase("é.gif"), "é.GIF");
+    EXPECT_EQ(LastChars("ab", 4), "ab");
+    EXPECT_EQ(LastChars("photo.jpg", 4), ".jpg");
+}
+
+TEST(Random, EveryGeneratorStartsFromTheSameStateAndStaysBelowOne) {
+    Random a, b;
+    for (int i = 0; i < 1000; ++i) {
+        const double x = a.Next();
+        EXPECT_EQ(x, b.Next());
+        EXPECT_GE(x, 0.0);
+        EXPECT_LT(x, 1.0);
+    }
+}
+
+TEST(RuntimeError, StandardNumbersCarryTheirDescriptions) {
+    EXPECT_EQ(RuntimeError(kInvalidPicture).description(), "ピクチャが不正です。");
+    EXPECT_EQ(RuntimeError(kObjectNotSet).number(), 91);
+    EXPECT_EQ(RuntimeError(-2147024894).description(), "");
+    EXPECT_EQ(RuntimeError(5, "own text").description(), "own text");
+}
+
+}  // namespace
+}  // namespace pt
