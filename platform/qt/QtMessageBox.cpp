@@ -1,0 +1,26 @@
+#include "QtMessageBox.h"
+
+#include <QMessageBox>
+
+namespace pt::posix {
+
+namespace {
+QtMessageBox::Responder& TheResponder() {
+    static QtMessageBox::Responder responder;
+    return responder;
+}
+}  // namespace
+
+void QtMessageBox::SetResponder(Responder responder) { TheResponder() = std::move(responder); }
+
+void QtMessageBox::Show(const std::string& text, const std::string& title) {
+    if (TheResponder()) {
+        TheResponder()(text, title);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+}  // namespace pt::posix
