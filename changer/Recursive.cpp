@@ -1,6 +1,7 @@
 #include "Recursive.h"
 
 #include <array>
+#include <utility>
 
 #include "RuntimeError.h"
 #include "Text.h"
@@ -23,7 +24,7 @@ void Recursive::ResetFileList() {
     entered_.clear();
 }
 
-void Recursive::AddListedFile(const std::string& path) { fileList_.push_back(path); }
+void Recursive::AddListedFile(std::string path) { fileList_.push_back(std::move(path)); }
 
 std::string Recursive::NextListedFile() {
     ++cursor_;
@@ -34,9 +35,13 @@ std::string Recursive::NextListedFile() {
 std::string Recursive::ScanFolder(const std::string& folder) {
     if (folder.empty()) return NextListedFile();
 
+    // One listing of the folder tells both its files (hidden and system ones included)
+    // and its sub-folders (hidden and system ones left out): the same answers as a pass
+    // for the files and a second one for the folders, with the folder read once.
     std::string first;
     try {
-        first = listing_.Start(JoinPath(folder, "*.*"), kListHidden | kListSystem);
+        first =
+            listing_.Start(JoinPath(folder, "*.*"), kListHidden | kListSystem | kListDirectories);
     } catch (const RuntimeError&) {
         return "-2";
     }
@@ -47,17 +52,16 @@ std::string Recursive::ScanFolder(const std::string& folder) {
         const FolderId id = listing_.ListedFolder();
         if (id.known && !entered_.insert(id).second) return std::to_string(Count());
 
-        for (std::string name = first; !name.empty(); name = listing_.Next()) {
-            if (IsPictureName(name)) AddListedFile(JoinPath(folder, name));
-        }
-
-        // The listing already tells which entries are folders; sub-folders are entered
-        // only after this listing has ended, since the cursor is shared.
+        // Sub-folders are entered only after this listing has ended: the cursor is shared.
         std::vector<std::string> subFolders;
-        for (std::string name = listing_.Start(JoinPath(folder, "*"), kListDirectories);
-             !name.empty(); name = listing_.Next()) {
-            if (name == "." || name == "..") continue;
-            if (listing_.LastAttributes() & kAttrDirectory) subFolders.push_back(name);
+        constexpr std::int32_t kHiddenOrSystem = kAttrHidden | kAttrSystem;
+        for (std::string name = first; !name.empty(); name = listing_.Next()) {
+            const std::int32_t attributes = listing_.LastAttributes();
+            if (!(attributes & kAttrDirectory)) {
+                if (IsPictureName(name)) AddListedFile(JoinPath(folder, name));
+            } else if (!(attributes & kHiddenOrSystem) && name != "." && name != "..") {
+                subFolders.push_back(std::move(name));
+            }
         }
 
         for (const std::string& sub : subFolders) {

@@ -34,7 +34,7 @@ public:
     // listed path, or empty text past the end.
     std::string ScanFolder(const std::string& folder);
 
-    void AddListedFile(const std::string& path);
+    void AddListedFile(std::string path);
     std::string NextListedFile();
 
     std::int64_t Count() const { return static_cast<std::int64_t>(fileList_.size()); }

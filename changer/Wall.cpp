@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstddef>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "HistoryIndex.h"
 #include "RuntimeError.h"
 #include "Text.h"
 
@@ -14,39 +14,11 @@ namespace pt {
 
 namespace {
 
+// A row of the picture table: views into the run's own texts (the listed paths, the
+// history, the new stamp), so that shuffling moves no text.
 struct PictureRow {
-    std::string path;
-    std::string stamp;
-};
-
-// The display history by path. Only lines above the first one with an empty path
-// count, and where a path stands on several lines the first one wins: the same answers
-// as a search of the lines from the top that stops at an empty path.
-class HistoryIndex {
-public:
-    void Read(const std::vector<std::string>& lines) {
-        bool ended = false;
-        stamps_.reserve(lines.size());
-        for (const std::string& line : lines) {
-            const std::size_t tab = line.find('\t');
-            if (tab == std::string::npos) throw RuntimeError(kInvalidArgument);
-            if (ended) continue;
-            if (tab == 0) {
-                ended = true;
-                continue;
-            }
-            stamps_.try_emplace(line.substr(0, tab), line.substr(tab + 1));
-        }
-    }
-
-    // The stamp of the path, or empty text when the history has none.
-    std::string_view Find(const std::string& path) const {
-        auto it = stamps_.find(path);
-        return it == stamps_.end() ? std::string_view() : std::string_view(it->second);
-    }
-
-private:
-    std::unordered_map<std::string, std::string> stamps_;
+    std::string_view path;
+    std::string_view stamp;
 };
 
 }  // namespace
@@ -66,20 +38,34 @@ std::string Wall::SelectNextPicture() {
             EndProgram();
         }
 
-        std::vector<PictureRow> table(static_cast<std::size_t>(n));
+        const auto count = static_cast<std::size_t>(n);
 
         // The history stays in place until the new one replaces it, so an error on the
         // way leaves the rotation state as it was.
         const std::string historyPath = JoinPath(s_.files.ProgramFolder(), kHistoryFileName);
+        std::string historyText;
         HistoryIndex history;
         if (s_.listing.NormalFilePresent(historyPath)) {
-            history.Read(s_.files.ReadTextLines(historyPath));
+            historyText = s_.files.ReadTextFile(historyPath);
+            history.Read(historyText);
         }
 
-        for (PictureRow& row : table) {
-            row.path = s_.scanner.ScanFolder("");
-            row.stamp = history.Find(row.path);
-            if (row.stamp.empty()) row.stamp = kNeverShown;
+        // The listed paths, read back in list order into one text.
+        std::string listed;
+        std::vector<std::size_t> ends(count);
+        for (std::size_t r = 0; r < count; ++r) {
+            listed += s_.scanner.ScanFolder("");
+            ends[r] = listed.size();
+        }
+        std::vector<std::string_view> paths(count);
+        for (std::size_t r = 0, start = 0; r < count; start = ends[r++]) {
+            paths[r] = std::string_view(listed).substr(start, ends[r] - start);
+        }
+
+        const std::vector<std::string_view> stamps = history.FindAll(paths);
+        std::vector<PictureRow> table(count);
+        for (std::size_t r = 0; r < count; ++r) {
+            table[r] = {paths[r], stamps[r].empty() ? std::string_view(kNeverShown) : stamps[r]};
         }
 
         for (std::size_t i = 0; i < table.size(); ++i) {
@@ -93,17 +79,20 @@ std::string Wall::SelectNextPicture() {
             if (table[best].stamp > table[i].stamp) best = i;
         }
         result = table[best].path;
-        table[best].stamp = FormatStamp(s_.clock.Now());
+        const std::string now = FormatStamp(s_.clock.Now());
+        table[best].stamp = now;
 
-        std::vector<std::string> lines;
-        lines.reserve(table.size());
-        for (PictureRow& row : table) {
-            std::string line = std::move(row.path);
-            line.push_back('\t');
-            line.append(row.stamp);
-            lines.push_back(std::move(line));
+        std::size_t size = 0;
+        for (const PictureRow& row : table) size += row.path.size() + row.stamp.size() + 3;
+        std::string text;
+        text.reserve(size);
+        for (const PictureRow& row : table) {
+            text.append(row.path);
+            text.push_back('\t');
+            text.append(row.stamp);
+            text.append("\r\n");
         }
-        s_.files.ReplaceTextFile(historyPath, lines);
+        s_.files.ReplaceTextFile(historyPath, text);
     } catch (const RuntimeError& e) {
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
     }

@@ -1,5 +1,7 @@
 #include "DirListing.h"
 
+#include <utility>
+
 #include "RuntimeError.h"
 
 namespace pt {
@@ -21,11 +23,11 @@ std::string DirListing::Next() {
 std::string DirListing::Advance() {
     constexpr std::int32_t kSelecting = kAttrHidden | kAttrSystem | kAttrDirectory;
     while (position_ < contents_.entries.size()) {
-        const DirEntry& e = contents_.entries[position_++];
+        DirEntry& e = contents_.entries[position_++];
         const std::int32_t selecting = e.attributes & kSelecting;
         if ((selecting & ~mask_) == 0) {
             lastAttributes_ = e.attributes;
-            return e.name;
+            return std::move(e.name);  // each entry is handed out once
         }
     }
     lastAttributes_ = 0;

@@ -33,6 +33,20 @@ std::int32_t ToLong(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t len = end - start;
+        if (len > 0 && text[start + len - 1] == '\r') --len;
+        lines.push_back(text.substr(start, len));
+        start = end + 1;
+    }
+    return lines;
+}
+
 std::string SignedNumberText(std::int64_t value) {
     std::string text = value < 0 ? "" : " ";
     text += std::to_string(value);

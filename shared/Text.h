@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pt {
 
@@ -40,6 +41,10 @@ std::int32_t ToLong(std::string_view text);
 // The sign-reserving decimal form: a space before 0 and positive numbers, "-" before
 // negative ones (9 gives " 9").
 std::string SignedNumberText(std::int64_t value);
+
+// The lines of a text file: each line ends in CR LF or a bare LF; a last line without an
+// ending counts; no empty line follows a final line ending. The views point into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 // Local date and time, as the clock reports it.
 struct LocalTime {

@@ -102,11 +102,13 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
     return out;
 }
 
-std::vector<std::string> PosixFileSystem::ReadTextLines(const std::string& path) {
+std::string PosixFileSystem::ReadTextFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ErrorFromErrno(errno);
     FdCloser closer{fd};
     std::string content;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -117,21 +119,10 @@ std::vector<std::string> PosixFileSystem::ReadTextLines(const std::string& path)
         if (n == 0) break;
         content.append(buf, static_cast<std::size_t>(n));
     }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::size_t len = end - start;
-        if (len > 0 && content[end - 1] == '\r') --len;
-        lines.emplace_back(content, start, len);
-        start = end + 1;
-    }
-    return lines;
+    return content;
 }
 
-void PosixFileSystem::ReplaceTextFile(const std::string& path,
-                                      const std::vector<std::string>& lines) {
+void PosixFileSystem::ReplaceTextFile(const std::string& path, std::string_view content) {
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) throw ErrorFromErrno(errno, kPathNotFound);
@@ -140,30 +131,23 @@ void PosixFileSystem::ReplaceTextFile(const std::string& path,
         ::unlink(temp.c_str());
         throw ErrorFromErrno(err);
     };
-    std::string buffer;
-    auto flush = [&] {
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fail(errno);
-            }
-            done += static_cast<std::size_t>(n);
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
         }
-        buffer.clear();
-    };
-    for (const std::string& line : lines) {
-        buffer += line;
-        buffer += "\r\n";
-        if (buffer.size() >= (1 << 16)) flush();
+        done += static_cast<std::size_t>(n);
     }
-    flush();
-    ::fchmod(fd, 0644);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     if (::fsync(fd) != 0) fail(errno);
     if (::close(fd) != 0) {
+        const int err = errno;
         ::unlink(temp.c_str());
-        throw ErrorFromErrno(errno);
+        throw ErrorFromErrno(err);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;

@@ -14,8 +14,8 @@ std::int32_t AttributesOf(const std::string& name, mode_t mode);
 class PosixFileSystem : public FileSystem {
 public:
     DirectoryContents List(const std::string& pattern) override;
-    std::vector<std::string> ReadTextLines(const std::string& path) override;
-    void ReplaceTextFile(const std::string& path, const std::vector<std::string>& lines) override;
+    std::string ReadTextFile(const std::string& path) override;
+    void ReplaceTextFile(const std::string& path, std::string_view content) override;
     void DeleteFile(const std::string& path) override;
     // $XDG_DATA_HOME/Paneltrove (by default ~/.local/share/Paneltrove), made on first use.
     std::string ProgramFolder() override;

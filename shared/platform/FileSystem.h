@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pt {
@@ -50,17 +51,16 @@ public:
     // a device that is not ready, an unusable path).
     virtual DirectoryContents List(const std::string& pattern) = 0;
 
-    // Reads a text file as lines: each line ends in CR LF or a bare LF; a last line
-    // without an ending counts; no empty line follows a final line ending. Raises a
-    // RuntimeError (file not found, permission denied, ...) when it cannot be read.
-    virtual std::vector<std::string> ReadTextLines(const std::string& path) = 0;
+    // The whole content of a file, byte for byte (SplitLines in Text.h makes lines of a
+    // text). Raises a RuntimeError (file not found, permission denied, ...) when it cannot
+    // be read.
+    virtual std::string ReadTextFile(const std::string& path) = 0;
 
-    // Writes the lines, each ended by CR LF, to a temporary file in the same folder and
-    // then puts it in place of `path` in one step, so that `path` holds either its old
-    // content or the complete new one. Raises a RuntimeError on failure; `path` then keeps
-    // its old content.
-    virtual void ReplaceTextFile(const std::string& path,
-                                 const std::vector<std::string>& lines) = 0;
+    // Writes the content to a temporary file in the same folder and then puts it in place
+    // of `path` in one step, so that `path` holds either its old content or the complete
+    // new one, also after a crash. Raises a RuntimeError on failure; `path` then keeps its
+    // old content and no temporary file is left.
+    virtual void ReplaceTextFile(const std::string& path, std::string_view content) = 0;
 
     // Deletes a file. Raises a RuntimeError: file not found when there is none, permission
     // denied when it is read-only or cannot be removed.

@@ -64,23 +64,17 @@ TEST_P(Contract, ListingMatchesNamesAndMarksFolders) {
     }
 }
 
-TEST_P(Contract, TextLinesEndInCrLfOrLf) {
-    b->MakeFile(At("t.db"), "one\r\ntwo\nthree");
-    EXPECT_THAT(b->Files().ReadTextLines(At("t.db")), ElementsAre("one", "two", "three"));
-    b->MakeFile(At("t.db"), "one\r\n\r\n");
-    EXPECT_THAT(b->Files().ReadTextLines(At("t.db")), ElementsAre("one", ""));
-    b->MakeFile(At("t.db"), "");
-    EXPECT_THAT(b->Files().ReadTextLines(At("t.db")), IsEmpty());
-    EXPECT_EQ(ErrorOf([&] { b->Files().ReadTextLines(At("none.db")); }), kFileNotFound);
-}
-
-TEST_P(Contract, ReplacingATextFileIsAllOrNothing) {
-    b->MakeFile(At("h.db"), "old\r\n");
-    b->Files().ReplaceTextFile(At("h.db"), {"x\ty", "日本語"});
-    EXPECT_EQ(b->ContentOf(At("h.db")), "x\ty\r\n日本語\r\n");
+TEST_P(Contract, TextFilesAreReadAndReplacedWhole) {
+    b->MakeFile(At("h.db"), "old\r\nlines\r\n");
+    EXPECT_EQ(b->Files().ReadTextFile(At("h.db")), "old\r\nlines\r\n");
+    b->Files().ReplaceTextFile(At("h.db"), "x\ty\r\n日本語\r\n");
+    EXPECT_EQ(b->Files().ReadTextFile(At("h.db")), "x\ty\r\n日本語\r\n");
     EXPECT_THAT(Names(At("*")), ElementsAre("h.db"));  // no temporary file left behind
+    b->Files().ReplaceTextFile(At("h.db"), "");
+    EXPECT_EQ(b->ContentOf(At("h.db")), "");
+    EXPECT_EQ(ErrorOf([&] { b->Files().ReadTextFile(At("none.db")); }), kFileNotFound);
     const std::string inMissing = JoinPath(At("missing"), "h.db");
-    EXPECT_NE(ErrorOf([&] { b->Files().ReplaceTextFile(inMissing, {"x"}); }), 0);
+    EXPECT_NE(ErrorOf([&] { b->Files().ReplaceTextFile(inMissing, "x"); }), 0);
     EXPECT_FALSE(b->Exists(inMissing));
 }
 

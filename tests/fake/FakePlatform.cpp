@@ -172,34 +172,20 @@ DirectoryContents FakeFileSystem::List(const std::string& pattern) {
     return out;
 }
 
-std::vector<std::string> FakeFileSystem::ReadTextLines(const std::string& path) {
+std::string FakeFileSystem::ReadTextFile(const std::string& path) {
     log.push_back("read " + path);
     CheckFailure(path, "read");
     const Node* n = Find(path);
     if (!n || n->folder) throw RuntimeError(kFileNotFound);
-    std::vector<std::string> lines;
-    const std::string& c = n->content;
-    std::size_t start = 0;
-    while (start < c.size()) {
-        std::size_t end = c.find('\n', start);
-        if (end == std::string::npos) end = c.size();
-        std::string line = c.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+    return n->content;
 }
 
-void FakeFileSystem::ReplaceTextFile(const std::string& path,
-                                     const std::vector<std::string>& lines) {
+void FakeFileSystem::ReplaceTextFile(const std::string& path, std::string_view content) {
     log.push_back("replace " + path);
     CheckFailure(path, "replace");
     if (!IsFolder(SplitLast(Normal(path)).first)) throw RuntimeError(kPathNotFound);
-    std::string content;
-    for (const std::string& line : lines) content += line + "\r\n";
     const Node* n = Find(path);
-    AddFile(path, content, n ? n->attributes : kAttrNormal);
+    AddFile(path, std::string(content), n ? n->attributes : kAttrNormal);
 }
 
 void FakeFileSystem::DeleteFile(const std::string& path) {

@@ -58,8 +58,8 @@ public:
     void ClearFailures() { failures_.clear(); }
 
     DirectoryContents List(const std::string& pattern) override;
-    std::vector<std::string> ReadTextLines(const std::string& path) override;
-    void ReplaceTextFile(const std::string& path, const std::vector<std::string>& lines) override;
+    std::string ReadTextFile(const std::string& path) override;
+    void ReplaceTextFile(const std::string& path, std::string_view content) override;
     void DeleteFile(const std::string& path) override;
     std::string ProgramFolder() override { return programFolder; }
     std::string CurrentFolder() override { return currentFolder; }

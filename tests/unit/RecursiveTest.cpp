@@ -111,16 +111,11 @@ TEST_F(ScannerTest, AnErrorAtDepthTwoShowsOneBoxPerLevelAndKeepsWhatWasListed) {
                                             ShownMessage{"Error(-1): ", "Paneltrove"}));
 }
 
-TEST_F(ScannerTest, AnErrorAfterTheFirstListingIsReportedWithItsDescription) {
+TEST_F(ScannerTest, EachFolderIsReadOnce) {
     fs.AddFile(P("/pics/a.jpg"));
-    fs.onList = [](const std::string& pattern) {
-        if (pattern == P("/pics/*")) throw RuntimeError(kDiskNotReady);
-    };
-    scanner.ResetFileList();
-    EXPECT_EQ(scanner.ScanFolder(P("/pics")), "-1");
-    EXPECT_THAT(messages.shown,
-                ElementsAre(ShownMessage{"Error(-1): ディスクが準備されていません。", "Paneltrove"}));
-    EXPECT_EQ(scanner.Count(), 1);
+    fs.AddFolder(P("/pics/sub"));
+    Listed(P("/pics"));
+    EXPECT_THAT(fs.log, ElementsAre("list " + P("/pics/*.*"), "list " + P("/pics/sub/*.*")));
 }
 
 TEST_F(ScannerTest, ReadBackReturnsPathsInTheOrderAdded) {

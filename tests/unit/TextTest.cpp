@@ -47,6 +47,14 @@ TEST(Text, UpperCaseTouchesOnlyAsciiLetters) {
     EXPECT_EQ(LastChars("photo.jpg", 4), ".jpg");
 }
 
+TEST(Text, LinesEndInCrLfOrLfAndAFinalEndingAddsNoLine) {
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(SplitLines("one\r\ntwo\nthree"), (V{"one", "two", "three"}));
+    EXPECT_EQ(SplitLines("one\r\n\r\n"), (V{"one", ""}));
+    EXPECT_EQ(SplitLines("a\rb\r\n"), (V{"a\rb"}));
+    EXPECT_EQ(SplitLines(""), V{});
+}
+
 TEST(Random, EveryGeneratorStartsFromTheSameStateAndStaysBelowOne) {
     Random a, b;
     for (int i = 0; i < 1000; ++i) {
