@@ -76,8 +76,12 @@ TEST_P(Contract, TextLinesEndInCrLfOrLf) {
 
 TEST_P(Contract, ReplacingATextFileIsAllOrNothing) {
     b->MakeFile(At("h.db"), "old\r\n");
+    b->Files().ReplaceTextFile(At("h.db"), {"x\ty", "z"});
+    EXPECT_EQ(b->ContentOf(At("h.db")), "x\ty\r\nz\r\n");
+    // Other text is kept in the platform's encoding of text files (UTF-8 on Linux, the
+    // ANSI code page on Windows) and reads back as it was written.
     b->Files().ReplaceTextFile(At("h.db"), {"x\ty", "日本語"});
-    EXPECT_EQ(b->ContentOf(At("h.db")), "x\ty\r\n日本語\r\n");
+    EXPECT_THAT(b->Files().ReadTextLines(At("h.db")), ElementsAre("x\ty", "日本語"));
     EXPECT_THAT(Names(At("*")), ElementsAre("h.db"));  // no temporary file left behind
     const std::string inMissing = JoinPath(At("missing"), "h.db");
     EXPECT_NE(ErrorOf([&] { b->Files().ReplaceTextFile(inMissing, {"x"}); }), 0);
@@ -144,7 +148,9 @@ TEST_P(Contract, SettingsKeepTextExactlyAndFallBackOnlyWhenAbsent) {
 
 const Named kBackends[] = {
     {"Fake", &MakeFakeBackend},
-#ifndef _WIN32
+#ifdef _WIN32
+    {"Win32", &MakeWin32Backend},
+#else
     {"Posix", &MakePosixBackend},
 #endif
 };
