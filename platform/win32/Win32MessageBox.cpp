@@ -21,8 +21,8 @@ void Win32MessageBox::Show(const std::string& text, const std::string& title) {
         TheResponder()(text, title);
         return;
     }
-    const std::wstring wideText = WideFromUtf8(api_.kernel32, text);
-    const std::wstring wideTitle = WideFromUtf8(api_.kernel32, title);
+    const std::wstring wideText = WideForDisplay(api_.kernel32, text);
+    const std::wstring wideTitle = WideForDisplay(api_.kernel32, title);
     api_.user32.MessageBoxW(owner_, wideText.c_str(), wideTitle.c_str(), MB_OK);
 }
 

@@ -47,6 +47,10 @@ std::wstring WideFromUtf8(Kernel32& k, std::string_view text) {
     return ToWide(k, CP_UTF8, MB_ERR_INVALID_CHARS, text, kInvalidArgument);
 }
 
+std::wstring WideForDisplay(Kernel32& k, std::string_view text) {
+    return ToWide(k, CP_UTF8, 0, text, kInvalidArgument);
+}
+
 std::string Utf8FromWide(Kernel32& k, std::wstring_view text) {
     return FromWide(k, CP_UTF8, 0, text, nullptr, kInvalidArgument);
 }

@@ -14,6 +14,8 @@ class Kernel32;
 
 // UTF-16 from UTF-8; ill-formed UTF-8 raises the invalid-argument error.
 std::wstring WideFromUtf8(Kernel32& k, std::string_view text);
+// UTF-16 for display: ill-formed UTF-8 becomes U+FFFD instead of raising, as on Linux.
+std::wstring WideForDisplay(Kernel32& k, std::string_view text);
 // UTF-8 from UTF-16 (an unpaired surrogate becomes U+FFFD).
 std::string Utf8FromWide(Kernel32& k, std::wstring_view text);
 

@@ -108,5 +108,13 @@ TEST_F(Win32Text, TextTheCodePageCannotHoldIsRefusedNotReplaced) {
     DeleteRegistryTree(key);
 }
 
+// Display text never raises: a message box that reports an error must show.
+TEST(Win32TextDisplay, IllFormedUtf8ShowsAsReplacementButIsRefusedElsewhere) {
+    Win32LibraryLoader loader;
+    Win32Api api(loader);
+    EXPECT_EQ(WideForDisplay(api.kernel32, "壁\xff紙"), L"壁\uFFFD紙");
+    EXPECT_EQ(ErrorOf([&] { WideFromUtf8(api.kernel32, "壁\xff紙"); }), kInvalidArgument);
+}
+
 }  // namespace
 }  // namespace pt::win32
