@@ -51,12 +51,14 @@ public:
     // a device that is not ready, an unusable path).
     virtual DirectoryContents List(const std::string& pattern) = 0;
 
-    // The whole content of a file, byte for byte (SplitLines in Text.h makes lines of a
-    // text). Raises a RuntimeError (file not found, permission denied, ...) when it cannot
-    // be read.
+    // The whole content of a text file, converted from the platform's encoding of text
+    // files (UTF-8 on Linux, the ANSI code page on Windows); SplitLines in Text.h makes
+    // lines of it. Raises a RuntimeError (file not found, permission denied, ...) when it
+    // cannot be read.
     virtual std::string ReadTextFile(const std::string& path) = 0;
 
-    // Writes the content to a temporary file in the same folder and then puts it in place
+    // Writes the content, in the platform's encoding of text files, to a temporary file
+    // in the same folder and then puts it in place
     // of `path` in one step, so that `path` holds either its old content or the complete
     // new one, also after a crash. Raises a RuntimeError on failure; `path` then keeps its
     // old content and no temporary file is left.

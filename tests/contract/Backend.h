@@ -28,7 +28,9 @@ public:
 };
 
 std::unique_ptr<Backend> MakeFakeBackend();
-#ifndef _WIN32
+#ifdef _WIN32
+std::unique_ptr<Backend> MakeWin32Backend();
+#else
 std::unique_ptr<Backend> MakePosixBackend();
 #endif
 

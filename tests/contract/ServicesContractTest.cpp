@@ -67,6 +67,10 @@ TEST_P(Contract, ListingMatchesNamesAndMarksFolders) {
 TEST_P(Contract, TextFilesAreReadAndReplacedWhole) {
     b->MakeFile(At("h.db"), "old\r\nlines\r\n");
     EXPECT_EQ(b->Files().ReadTextFile(At("h.db")), "old\r\nlines\r\n");
+    b->Files().ReplaceTextFile(At("h.db"), "x\ty\r\nz\r\n");
+    EXPECT_EQ(b->ContentOf(At("h.db")), "x\ty\r\nz\r\n");
+    // Other text is kept in the platform's encoding of text files (UTF-8 on Linux, the
+    // ANSI code page on Windows) and reads back as it was written.
     b->Files().ReplaceTextFile(At("h.db"), "x\ty\r\n日本語\r\n");
     EXPECT_EQ(b->Files().ReadTextFile(At("h.db")), "x\ty\r\n日本語\r\n");
     EXPECT_THAT(Names(At("*")), ElementsAre("h.db"));  // no temporary file left behind
@@ -138,7 +142,9 @@ TEST_P(Contract, SettingsKeepTextExactlyAndFallBackOnlyWhenAbsent) {
 
 const Named kBackends[] = {
     {"Fake", &MakeFakeBackend},
-#ifndef _WIN32
+#ifdef _WIN32
+    {"Win32", &MakeWin32Backend},
+#else
     {"Posix", &MakePosixBackend},
 #endif
 };

@@ -1,0 +1,83 @@
+#include "RegistrySettingsStore.h"
+
+#include "Win32Api.h"
+#include "Win32Errors.h"
+#include "Win32Text.h"
+
+namespace pt::win32 {
+
+namespace {
+
+class KeyHandle {
+  public:
+    explicit KeyHandle(Advapi32& a) : a_(a) {}
+    ~KeyHandle() {
+        if (key) a_.RegCloseKey(key);
+    }
+    KeyHandle(const KeyHandle&) = delete;
+    KeyHandle& operator=(const KeyHandle&) = delete;
+    HKEY key = nullptr;
+
+  private:
+    Advapi32& a_;
+};
+
+}  // namespace
+
+std::string RegistrySettingsStore::SectionKey(const std::string& app,
+                                              const std::string& section) const {
+    return root_ + "\\" + app + "\\" + section;
+}
+
+std::string RegistrySettingsStore::Get(const std::string& app, const std::string& section,
+                                       const std::string& key, const std::string& fallback) {
+    Kernel32& k = api_.kernel32;
+    Advapi32& a = api_.advapi32;
+    const std::string subKey = AnsiFromUtf8(k, SectionKey(app, section), kInvalidArgument);
+    const std::string valueName = AnsiFromUtf8(k, key, kInvalidArgument);
+
+    KeyHandle handle(a);
+    LONG rc = a.RegOpenKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &handle.key);
+    if (rc == ERROR_FILE_NOT_FOUND) return fallback;
+    if (rc != ERROR_SUCCESS) throw ErrorFromWin32(static_cast<DWORD>(rc), kPathNotFound);
+
+    std::string data(64, '\0');
+    DWORD type = 0;
+    for (;;) {
+        DWORD size = static_cast<DWORD>(data.size());
+        rc = a.RegQueryValueExA(handle.key, valueName.c_str(), nullptr, &type,
+                                reinterpret_cast<BYTE*>(data.data()), &size);
+        if (rc == ERROR_MORE_DATA) {
+            data.resize(size + 1);  // the value can change between the two calls
+            continue;
+        }
+        if (rc == ERROR_FILE_NOT_FOUND) return fallback;
+        if (rc != ERROR_SUCCESS) throw ErrorFromWin32(static_cast<DWORD>(rc));
+        data.resize(size);
+        break;
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) throw RuntimeError(kTypeMismatch);
+    if (!data.empty() && data.back() == '\0') data.pop_back();  // the stored terminator
+    return Utf8FromAnsi(k, data);
+}
+
+void RegistrySettingsStore::Save(const std::string& app, const std::string& section,
+                                 const std::string& key, const std::string& value) {
+    Kernel32& k = api_.kernel32;
+    Advapi32& a = api_.advapi32;
+    const std::string subKey = AnsiFromUtf8(k, SectionKey(app, section), kInvalidArgument);
+    const std::string valueName = AnsiFromUtf8(k, key, kInvalidArgument);
+    const std::string data = AnsiFromUtf8(k, value, kInvalidArgument);
+
+    KeyHandle handle(a);
+    LONG rc =
+        a.RegCreateKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_SET_VALUE, nullptr, &handle.key, nullptr);
+    if (rc != ERROR_SUCCESS) throw ErrorFromWin32(static_cast<DWORD>(rc), kPathNotFound);
+    rc = a.RegSetValueExA(handle.key, valueName.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>(data.size() + 1));
+    if (rc != ERROR_SUCCESS) throw ErrorFromWin32(static_cast<DWORD>(rc));
+}
+
+}  // namespace pt::win32

@@ -1,0 +1,117 @@
+// The functions of the system libraries that the Win32 services use, each bound by
+// library file name and entry name at its first call (the address is then reused). Each
+// member carries the name and the exact type of the function it binds; a missing library
+// or entry raises the library-load or entry-not-found error at that call.
+#pragma once
+
+#include "LazyFunction.h"
+#include "Win32Headers.h"
+
+// One member per entry: the type comes from the toolchain's declaration of the function.
+// clang-format off
+#define PT_ENTRY(name) ::pt::LazyFunction<decltype(::name)> name{loader_, library_, #name}
+// clang-format on
+
+namespace pt::win32 {
+
+class Kernel32 {
+    LibraryLoader& loader_;
+    const char* library_ = "kernel32.dll";
+
+  public:
+    explicit Kernel32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(GetLastError);
+    PT_ENTRY(GetACP);
+    PT_ENTRY(MultiByteToWideChar);
+    PT_ENTRY(WideCharToMultiByte);
+    PT_ENTRY(FindFirstFileA);
+    PT_ENTRY(FindNextFileA);
+    PT_ENTRY(FindClose);
+    PT_ENTRY(CreateFileA);
+    PT_ENTRY(ReadFile);
+    PT_ENTRY(WriteFile);
+    PT_ENTRY(FlushFileBuffers);
+    PT_ENTRY(CloseHandle);
+    PT_ENTRY(GetTempFileNameA);
+    PT_ENTRY(MoveFileExA);
+    PT_ENTRY(DeleteFileA);
+    PT_ENTRY(GetFileAttributesW);
+    PT_ENTRY(SetFileAttributesW);
+    PT_ENTRY(GetModuleFileNameA);
+    PT_ENTRY(GetCurrentDirectoryA);
+    PT_ENTRY(GetWindowsDirectoryA);
+    PT_ENTRY(GetLocalTime);
+    PT_ENTRY(Sleep);
+};
+
+class Advapi32 {
+    LibraryLoader& loader_;
+    const char* library_ = "advapi32.dll";
+
+  public:
+    explicit Advapi32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(RegOpenKeyExA);
+    PT_ENTRY(RegQueryValueExA);
+    PT_ENTRY(RegCreateKeyExA);
+    PT_ENTRY(RegSetValueExA);
+    PT_ENTRY(RegCloseKey);
+};
+
+class User32 {
+    LibraryLoader& loader_;
+    const char* library_ = "user32.dll";
+
+  public:
+    explicit User32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(MessageBoxW);
+};
+
+class Ole32 {
+    LibraryLoader& loader_;
+    const char* library_ = "ole32.dll";
+
+  public:
+    explicit Ole32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(CoInitializeEx);
+    PT_ENTRY(CLSIDFromProgID);
+    PT_ENTRY(CoCreateInstance);
+};
+
+class OleAut32 {
+    LibraryLoader& loader_;
+    const char* library_ = "oleaut32.dll";
+
+  public:
+    explicit OleAut32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(SysAllocStringLen);
+    PT_ENTRY(SysFreeString);
+    PT_ENTRY(SysStringLen);
+    PT_ENTRY(VariantInit);
+    PT_ENTRY(VariantClear);
+    PT_ENTRY(VariantChangeType);
+};
+
+// Every binding of the Win32 services, shared by them so that each function is bound
+// once per program. Not copyable; lives as long as the services that use it.
+class Win32Api {
+  public:
+    explicit Win32Api(LibraryLoader& loader)
+        : kernel32(loader), advapi32(loader), user32(loader), ole32(loader), oleaut32(loader) {}
+    Win32Api(const Win32Api&) = delete;
+    Win32Api& operator=(const Win32Api&) = delete;
+
+    Kernel32 kernel32;
+    Advapi32 advapi32;
+    User32 user32;
+    Ole32 ole32;
+    OleAut32 oleaut32;
+};
+
+}  // namespace pt::win32
+
+#undef PT_ENTRY

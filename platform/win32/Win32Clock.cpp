@@ -1,0 +1,17 @@
+#include "Win32Clock.h"
+
+#include "Win32Api.h"
+
+namespace pt::win32 {
+
+LocalTime Win32Clock::Now() {
+    SYSTEMTIME st{};
+    api_.kernel32.GetLocalTime(&st);
+    return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+}
+
+void Win32Clock::Sleep(std::uint32_t milliseconds) {
+    api_.kernel32.Sleep(milliseconds);
+}
+
+}  // namespace pt::win32

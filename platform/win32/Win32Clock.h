@@ -1,0 +1,20 @@
+// Local time and waiting on Windows: GetLocalTime and Sleep of kernel32.
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace pt::win32 {
+
+class Win32Api;
+
+class Win32Clock : public Clock {
+  public:
+    explicit Win32Clock(Win32Api& api) : api_(api) {}
+    LocalTime Now() override;
+    void Sleep(std::uint32_t milliseconds) override;
+
+  private:
+    Win32Api& api_;
+};
+
+}  // namespace pt::win32

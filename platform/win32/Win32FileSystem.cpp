@@ -1,0 +1,205 @@
+#include "Win32FileSystem.h"
+
+#include <algorithm>
+
+#include "Win32Api.h"
+#include "Win32Errors.h"
+#include "Win32Text.h"
+
+namespace pt::win32 {
+
+namespace {
+
+constexpr std::uint32_t kWindowsDirBuffer = 256;
+
+class FindHandle {
+  public:
+    FindHandle(Kernel32& k, HANDLE h) : k_(k), h_(h) {}
+    ~FindHandle() { k_.FindClose(h_); }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+
+  private:
+    Kernel32& k_;
+    HANDLE h_;
+};
+
+class FileHandle {
+  public:
+    FileHandle(Kernel32& k, HANDLE h) : k_(k), h_(h) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE get() const { return h_; }
+    // Closes the handle; false (with the last error set) when closing failed.
+    bool Close() {
+        if (h_ == INVALID_HANDLE_VALUE) return true;
+        const BOOL ok = k_.CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return ok != FALSE;
+    }
+
+  private:
+    Kernel32& k_;
+    HANDLE h_;
+};
+
+bool IsDotName(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The folder part of a path with its separator, for GetTempFileNameA ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const std::size_t sep = path.find_last_of("\\/");
+    if (sep != std::string::npos) return path.substr(0, sep + 1);
+    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+    return ".";
+}
+
+}  // namespace
+
+DirectoryContents Win32FileSystem::List(const std::string& pattern) {
+    Kernel32& k = api_.kernel32;
+    std::string query = AnsiFromUtf8(k, pattern);
+    // An empty last part matches every name.
+    if (query.empty() || query.back() == '\\' || query.back() == '/' || query.back() == ':') {
+        query += '*';
+    }
+    DirectoryContents out;
+    WIN32_FIND_DATAA data;
+    const HANDLE h = k.FindFirstFileA(query.c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) {
+        switch (const DWORD err = k.GetLastError()) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_NO_MORE_FILES:
+            case ERROR_DIRECTORY:
+                return out;  // nothing there, or nothing that matches: no entries
+            default:
+                throw ErrorFromWin32(err, kPathNotFound);
+        }
+    }
+    FindHandle closer(k, h);
+    do {
+        if (IsDotName(data.cFileName)) continue;
+        out.entries.push_back(
+            {Utf8FromAnsi(k, data.cFileName), static_cast<std::int32_t>(data.dwFileAttributes)});
+    } while (k.FindNextFileA(h, &data));
+    if (const DWORD err = k.GetLastError(); err != ERROR_NO_MORE_FILES) {
+        throw ErrorFromWin32(err, kPathNotFound);
+    }
+    return out;
+}
+
+std::string Win32FileSystem::ReadTextFile(const std::string& path) {
+    Kernel32& k = api_.kernel32;
+    const std::string name = AnsiFromUtf8(k, path);
+    FileHandle file(k, k.CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) throw ErrorFromWin32(k.GetLastError());
+    std::string content;
+    char buf[1 << 16];
+    for (;;) {
+        DWORD n = 0;
+        if (!k.ReadFile(file.get(), buf, sizeof buf, &n, nullptr)) {
+            throw ErrorFromWin32(k.GetLastError());
+        }
+        if (n == 0) break;
+        content.append(buf, n);
+    }
+    return Utf8FromAnsi(k, content);
+}
+
+void Win32FileSystem::ReplaceTextFile(const std::string& path, std::string_view text) {
+    Kernel32& k = api_.kernel32;
+    const std::string content = AnsiFromUtf8(k, text);
+    const std::string target = AnsiFromUtf8(k, path);
+    const std::string folder = AnsiFromUtf8(k, FolderOf(path));
+
+    char temp[MAX_PATH + 1] = {};
+    if (k.GetTempFileNameA(folder.c_str(), "ptn", 0, temp) == 0) {
+        throw ErrorFromWin32(k.GetLastError(), kPathNotFound);
+    }
+    auto fail = [&](DWORD err) {
+        k.DeleteFileA(temp);
+        throw ErrorFromWin32(err);
+    };
+    {
+        FileHandle file(k, k.CreateFileA(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.get() == INVALID_HANDLE_VALUE) fail(k.GetLastError());
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1 << 20));
+            DWORD written = 0;
+            if (!k.WriteFile(file.get(), content.data() + done, chunk, &written, nullptr)) {
+                const DWORD err = k.GetLastError();
+                file.Close();
+                fail(err);
+            }
+            done += written;
+        }
+        if (!k.FlushFileBuffers(file.get())) {
+            const DWORD err = k.GetLastError();
+            file.Close();
+            fail(err);
+        }
+        if (!file.Close()) fail(k.GetLastError());
+    }
+    if (!k.MoveFileExA(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        fail(k.GetLastError());
+    }
+}
+
+void Win32FileSystem::DeleteFile(const std::string& path) {
+    Kernel32& k = api_.kernel32;
+    const std::string name = AnsiFromUtf8(k, path);
+    if (!k.DeleteFileA(name.c_str())) throw ErrorFromWin32(k.GetLastError());
+}
+
+std::string Win32FileSystem::ProgramFolder() {
+    Kernel32& k = api_.kernel32;
+    std::string buf(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD n = k.GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) throw ErrorFromWin32(k.GetLastError(), kPathNotFound);
+        if (n < buf.size()) {
+            buf.resize(n);
+            break;
+        }
+        buf.resize(buf.size() * 2);
+    }
+    // Converted before it is cut: in a double-byte code page a backslash byte can be the
+    // second half of a character.
+    const std::string module = Utf8FromAnsi(k, buf);
+    const std::size_t sep = module.rfind('\\');
+    if (sep == std::string::npos) return module;
+    // A root keeps its separator ("C:\").
+    if (sep == 2 && module[1] == ':') return module.substr(0, 3);
+    return module.substr(0, sep);
+}
+
+std::string Win32FileSystem::CurrentFolder() {
+    Kernel32& k = api_.kernel32;
+    std::string buf(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD n = k.GetCurrentDirectoryA(static_cast<DWORD>(buf.size()), buf.data());
+        if (n == 0) throw ErrorFromWin32(k.GetLastError(), kPathNotFound);
+        if (n < buf.size()) {
+            buf.resize(n);
+            return Utf8FromAnsi(k, buf);
+        }
+        buf.resize(n);  // n is the size needed, its terminator included
+    }
+}
+
+std::string Win32FileSystem::WindowsDirectory() {
+    Kernel32& k = api_.kernel32;
+    char buf[kWindowsDirBuffer] = {};
+    const UINT n = k.GetWindowsDirectoryA(buf, kWindowsDirBuffer);
+    if (n == 0 || n >= kWindowsDirBuffer) return {};
+    return Utf8FromAnsi(k, std::string_view(buf, n));
+}
+
+}  // namespace pt::win32

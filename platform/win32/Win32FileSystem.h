@@ -1,0 +1,38 @@
+// The Windows file system: the directory listing over FindFirstFileA/FindNextFileA with the
+// real attribute bits, text files in the ANSI code page, the folder of the running program.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+namespace pt::win32 {
+
+class Win32Api;
+
+class Win32FileSystem : public FileSystem {
+  public:
+    explicit Win32FileSystem(Win32Api& api) : api_(api) {}
+
+    // Names are matched as FindFirstFileA matches them (letter case ignored). A folder
+    // that does not exist, or a path that is not one, gives no entries; the folder's
+    // identity is not known on this platform.
+    DirectoryContents List(const std::string& pattern) override;
+    // The file's text is in the ANSI code page; it comes back as UTF-8.
+    std::string ReadTextFile(const std::string& path) override;
+    // Writes the text in the ANSI code page to a temporary file made by GetTempFileNameA
+    // in the destination's folder, flushes it and moves it over `path` with MoveFileExA
+    // (replace existing, write through). Text that the code page cannot hold raises the
+    // bad-file-name error before anything is written.
+    void ReplaceTextFile(const std::string& path, std::string_view content) override;
+    void DeleteFile(const std::string& path) override;
+    // The folder of the running program's module (GetModuleFileNameA).
+    std::string ProgramFolder() override;
+    std::string CurrentFolder() override;
+    // GetWindowsDirectoryA with a buffer of 256 characters: its first n characters, or empty
+    // text when the call fails (n = 0) or the buffer was too small (n of 256 or more).
+    std::string WindowsDirectory() override;
+
+  private:
+    Win32Api& api_;
+};
+
+}  // namespace pt::win32

@@ -1,0 +1,128 @@
+#include "Win32FileSystemObject.h"
+
+#include "Win32Api.h"
+#include "Win32Dispatch.h"
+#include "Win32Errors.h"
+#include "Win32Text.h"
+
+namespace pt::win32 {
+
+namespace {
+
+constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+class Win32Item : public FileSystemItem {
+  public:
+    Win32Item(Win32Api& api, std::unique_ptr<Dispatch> object, std::string path)
+        : api_(api), object_(std::move(object)), path_(std::move(path)) {}
+
+    // A component that does not implement a folder's Attributes (Wine's answers E_NOTIMPL)
+    // is stood in for by the file attributes of the path, which is what the member reads.
+    std::int32_t Attributes() override {
+        Variant result(api_);
+        DispatchFailure failure;
+        if (object_->TryCall(L"Attributes", DISPATCH_PROPERTYGET, {}, result, failure)) {
+            return result.AsLong();
+        }
+        if (failure.result != E_NOTIMPL) throw failure.ToError();
+        const DWORD a = api_.kernel32.GetFileAttributesW(Wide().c_str());
+        if (a == INVALID_FILE_ATTRIBUTES) throw ErrorFromWin32(api_.kernel32.GetLastError());
+        return static_cast<std::int32_t>(a);
+    }
+
+    void SetAttributes(std::int32_t value) override {
+        Variant result(api_);
+        DispatchFailure failure;
+        if (object_->TryCall(L"Attributes", DISPATCH_PROPERTYPUT, {DispatchArg::Long(value)},
+                             result, failure)) {
+            return;
+        }
+        if (failure.result != E_NOTIMPL) throw failure.ToError();
+        DWORD bits = static_cast<DWORD>(value) & kSettable;
+        if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
+        if (!api_.kernel32.SetFileAttributesW(Wide().c_str(), bits)) {
+            throw ErrorFromWin32(api_.kernel32.GetLastError());
+        }
+    }
+
+  private:
+    std::wstring Wide() { return WideFromUtf8(api_.kernel32, path_); }
+
+    Win32Api& api_;
+    std::unique_ptr<Dispatch> object_;
+    std::string path_;
+};
+
+// COM for the program's single user-interface thread, initialised at the first creation
+// and left to the end of the process.
+void InitialiseComOnce(Ole32& ole32) {
+    static bool initialised = false;
+    if (initialised) return;
+    ole32.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    initialised = true;
+}
+
+}  // namespace
+
+Win32FileSystemObject::Win32FileSystemObject(Win32Api& api, std::unique_ptr<Dispatch> object)
+    : api_(api), object_(std::move(object)) {}
+
+Win32FileSystemObject::~Win32FileSystemObject() = default;
+
+bool Win32FileSystemObject::FolderExists(const std::string& path) {
+    Variant result(api_);
+    object_->Call(L"FolderExists", DISPATCH_METHOD, {DispatchArg::Text(path)}, result);
+    return result.AsBool();
+}
+
+std::unique_ptr<FileSystemItem> Win32FileSystemObject::Item(const wchar_t* member,
+                                                            const std::string& path) {
+    return std::make_unique<Win32Item>(api_, object_->CallObject(member, {DispatchArg::Text(path)}),
+                                       path);
+}
+
+std::unique_ptr<FileSystemItem> Win32FileSystemObject::GetFolder(const std::string& path) {
+    return Item(L"GetFolder", path);
+}
+
+std::unique_ptr<FileSystemItem> Win32FileSystemObject::GetFile(const std::string& path) {
+    return Item(L"GetFile", path);
+}
+
+void Win32FileSystemObject::CopyFile(const std::string& source, const std::string& destination,
+                                     bool overwrite) {
+    if (overwrite) {
+        const DWORD a =
+            api_.kernel32.GetFileAttributesW(WideFromUtf8(api_.kernel32, destination).c_str());
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) &&
+            !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+            throw RuntimeError(kPermissionDenied);
+        }
+    }
+    Variant result(api_);
+    object_->Call(
+        L"CopyFile", DISPATCH_METHOD,
+        {DispatchArg::Text(source), DispatchArg::Text(destination), DispatchArg::Bool(overwrite)},
+        result);
+}
+
+std::unique_ptr<FileSystemObject> Win32FileSystemObjectFactory::Create() {
+    IDispatch* object = nullptr;
+    try {
+        InitialiseComOnce(api_.ole32);
+        const std::wstring name = WideFromUtf8(api_.kernel32, className_);
+        CLSID clsid;
+        if (FAILED(api_.ole32.CLSIDFromProgID(name.c_str(), &clsid)) ||
+            FAILED(api_.ole32.CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, __uuidof(IDispatch),
+                                               reinterpret_cast<void**>(&object))) ||
+            !object) {
+            throw RuntimeError(kCannotCreateObject);
+        }
+    } catch (const RuntimeError&) {
+        throw RuntimeError(kCannotCreateObject);
+    }
+    return std::make_unique<Win32FileSystemObject>(api_, std::make_unique<Dispatch>(api_, object));
+}
+
+}  // namespace pt::win32

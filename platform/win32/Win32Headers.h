@@ -1,0 +1,21 @@
+// The Windows headers of the cross toolchain, for types and constants only: every
+// function of a system library is called through the bindings of Win32Api.h.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+
+// clang-format off
+#include <windows.h>
+#include <objbase.h>
+#include <oleauto.h>
+// clang-format on
+
+// Names of the platform interface that the headers turn into their "A" functions.
+#undef DeleteFile
+#undef CopyFile
+#undef MessageBox

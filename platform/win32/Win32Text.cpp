@@ -1,0 +1,74 @@
+#include "Win32Text.h"
+
+#include "Win32Api.h"
+
+namespace pt::win32 {
+
+namespace {
+
+int Length(std::size_t size) {
+    if (size > 0x3FFFFFFF) throw RuntimeError(kOutOfMemory);
+    return static_cast<int>(size);
+}
+
+std::wstring ToWide(Kernel32& k, UINT codePage, DWORD flags, std::string_view text,
+                    std::int32_t error) {
+    if (text.empty()) return {};
+    const int n =
+        k.MultiByteToWideChar(codePage, flags, text.data(), Length(text.size()), nullptr, 0);
+    if (n <= 0) throw RuntimeError(error);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    k.MultiByteToWideChar(codePage, flags, text.data(), Length(text.size()), wide.data(), n);
+    return wide;
+}
+
+std::string FromWide(Kernel32& k, UINT codePage, DWORD flags, std::wstring_view wide,
+                     BOOL* usedDefault, std::int32_t error) {
+    if (wide.empty()) return {};
+    const int n = k.WideCharToMultiByte(codePage, flags, wide.data(), Length(wide.size()), nullptr,
+                                        0, nullptr, usedDefault);
+    if (n <= 0) throw RuntimeError(error);
+    std::string text(static_cast<std::size_t>(n), '\0');
+    k.WideCharToMultiByte(codePage, flags, wide.data(), Length(wide.size()), text.data(), n,
+                          nullptr, nullptr);
+    return text;
+}
+
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::wstring WideFromUtf8(Kernel32& k, std::string_view text) {
+    return ToWide(k, CP_UTF8, MB_ERR_INVALID_CHARS, text, kInvalidArgument);
+}
+
+std::wstring WideForDisplay(Kernel32& k, std::string_view text) {
+    return ToWide(k, CP_UTF8, 0, text, kInvalidArgument);
+}
+
+std::string Utf8FromWide(Kernel32& k, std::wstring_view text) {
+    return FromWide(k, CP_UTF8, 0, text, nullptr, kInvalidArgument);
+}
+
+std::string AnsiFromUtf8(Kernel32& k, std::string_view text, std::int32_t error) {
+    if (IsAscii(text)) return std::string(text);
+    const std::wstring wide = ToWide(k, CP_UTF8, MB_ERR_INVALID_CHARS, text, error);
+    const UINT acp = k.GetACP();
+    if (acp == CP_UTF8) return std::string(text);
+    BOOL usedDefault = FALSE;
+    std::string ansi = FromWide(k, CP_ACP, WC_NO_BEST_FIT_CHARS, wide, &usedDefault, error);
+    if (usedDefault) throw RuntimeError(error);
+    return ansi;
+}
+
+std::string Utf8FromAnsi(Kernel32& k, std::string_view text) {
+    if (IsAscii(text)) return std::string(text);
+    return Utf8FromWide(k, ToWide(k, CP_ACP, 0, text, kInvalidArgument));
+}
+
+}  // namespace pt::win32

@@ -1,0 +1,106 @@
+#include "Win32Testing.h"
+
+namespace pt::win32::testing {
+
+namespace {
+
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW d;
+    const HANDLE h = ::FindFirstFileW((folder + L"\\*").c_str(), &d);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = d.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                ::DeleteFileW(path.c_str());
+            }
+        } while (::FindNextFileW(h, &d));
+        ::FindClose(h);
+    }
+    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+std::wstring W(const std::string& utf8) {
+    std::wstring w(utf8.size(), L'\0');
+    w.resize(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                                                            static_cast<int>(utf8.size()), w.data(),
+                                                            static_cast<int>(w.size()))));
+    return w;
+}
+
+std::string U(const std::wstring& wide) {
+    std::string s(wide.size() * 3, '\0');
+    s.resize(static_cast<std::size_t>(
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), s.data(),
+                              static_cast<int>(s.size()), nullptr, nullptr)));
+    return s;
+}
+
+std::string UniqueName(const std::string& prefix) {
+    static int counter = 0;
+    return prefix + std::to_string(::GetCurrentProcessId()) + "-" +
+           std::to_string(::GetTickCount()) + "-" + std::to_string(++counter);
+}
+
+TempFolder::TempFolder() {
+    wchar_t temp[MAX_PATH + 1];
+    ::GetTempPathW(MAX_PATH + 1, temp);
+    std::wstring base = temp;
+    if (!base.empty() && base.back() == L'\\') base.pop_back();
+    path_ = U(base) + "\\" + UniqueName("pt-test-");
+    MakeFolder(path_);
+}
+
+TempFolder::~TempFolder() {
+    RemoveTree(W(path_));
+}
+
+void MakeFolder(const std::string& path) {
+    ::CreateDirectoryW(W(path).c_str(), nullptr);
+}
+
+void MakeFile(const std::string& path, const std::string& content) {
+    const HANDLE h = ::CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    ::WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    ::CloseHandle(h);
+}
+
+std::string ContentOf(const std::string& path) {
+    const HANDLE h = ::CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    std::string content;
+    char buf[4096];
+    DWORD n = 0;
+    while (h != INVALID_HANDLE_VALUE && ::ReadFile(h, buf, sizeof buf, &n, nullptr) && n) {
+        content.append(buf, n);
+    }
+    ::CloseHandle(h);
+    return content;
+}
+
+bool Exists(const std::string& path) {
+    return AttributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD AttributesOf(const std::string& path) {
+    return ::GetFileAttributesW(W(path).c_str());
+}
+
+void SetAttributes(const std::string& path, DWORD attributes) {
+    ::SetFileAttributesW(W(path).c_str(), attributes);
+}
+
+void DeleteRegistryTree(const std::string& key) {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, W(key).c_str());
+}
+
+}  // namespace pt::win32::testing

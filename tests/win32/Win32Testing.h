@@ -1,0 +1,41 @@
+// Helpers of the Win32 tests: a temporary folder of their own and the wide functions that
+// set up and inspect it directly, apart from the services under test.
+#pragma once
+
+#include <string>
+
+#include "Win32Headers.h"
+
+namespace pt::win32::testing {
+
+std::wstring W(const std::string& utf8);
+std::string U(const std::wstring& wide);
+
+// A name no other test run uses: the prefix, the process id, the tick count, a counter.
+std::string UniqueName(const std::string& prefix);
+
+// A new empty folder under the user's temporary folder, removed with all it holds
+// (read-only entries included) on destruction.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+void MakeFolder(const std::string& path);
+void MakeFile(const std::string& path, const std::string& content = "x");
+std::string ContentOf(const std::string& path);
+bool Exists(const std::string& path);
+// The attribute bits of the path, or INVALID_FILE_ATTRIBUTES.
+DWORD AttributesOf(const std::string& path);
+void SetAttributes(const std::string& path, DWORD attributes);
+// Deletes the key and everything below it, under HKEY_CURRENT_USER.
+void DeleteRegistryTree(const std::string& key);
+
+}  // namespace pt::win32::testing
