@@ -1,5 +1,3 @@
-#include "PaneltroveForm.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "PaneltroveForm.h"
 
 namespace pt {
 namespace {
