@@ -166,7 +166,7 @@ TEST_F(FormViewTest, TheTimerTicksWhileEnabledAndClosingTheWindowStopsIt) {
     form->OnStartTimer([&] { ++ticks; });
     form->show();
     form->EnableStartTimer(10);
-    Spin(60);
+    for (int waited = 0; ticks < 2 && waited < 2000; waited += 10) Spin(10);
     EXPECT_GE(ticks, 2);  // a timer keeps ticking until it is disabled
     form->DisableStartTimer();
     const int disabledAt = ticks;

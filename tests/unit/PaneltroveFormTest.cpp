@@ -107,6 +107,7 @@ struct FailureCase {
     const char* name;
     std::optional<RuntimeError> changeError;  // raised by the change; none: creation fails
     std::string expected;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FormFailure : public FormTest, public ::testing::WithParamInterface<FailureCase> {};
