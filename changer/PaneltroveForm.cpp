@@ -1,0 +1,35 @@
+#include "PaneltroveForm.h"
+
+#include "Recursive.h"  // kChangerTitle
+
+namespace pt {
+
+std::string WallpaperChangeFailureText(const RuntimeError& error) {
+    return "壁紙設定に失敗しました。\r\n" + error.description() + " (" +
+           std::to_string(error.number()) + ")";
+}
+
+void PaneltroveForm::Form_Activate() {
+    if (activated_) return;
+    activated_ = true;
+    view_.Repaint();
+    view_.EnableStartTimer(kStartTimerInterval);
+}
+
+void PaneltroveForm::StartTimer_Timer() {
+    view_.DisableStartTimer();
+    RunWallpaperChange();
+    EndProgram();
+}
+
+void PaneltroveForm::RunWallpaperChange() {
+    try {
+        fileSystem_.CreateFileSystem();
+        change_.ChangeWallpaper();
+        fileSystem_.ReleaseFileSystem();
+    } catch (const RuntimeError& e) {
+        messages_.Show(WallpaperChangeFailureText(e), kChangerTitle);
+    }
+}
+
+}  // namespace pt

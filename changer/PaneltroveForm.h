@@ -1,0 +1,62 @@
+// The start-up window of the changer and the run it frames: shown, first activated,
+// one timer tick later one wallpaper change, then the end of the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "GetAttr.h"
+#include "PaneltroveFormView.h"
+#include "RuntimeError.h"
+#include "platform/MessageBox.h"
+
+namespace pt {
+
+// The interval of `StartTimer`, between the first activation and the run.
+inline constexpr std::uint32_t kStartTimerInterval = 1000;
+
+// One wallpaper change, the body of the run.
+class WallpaperChange {
+public:
+    virtual ~WallpaperChange() = default;
+    // Changes the wallpaper once. Reports what it handles itself; raises a RuntimeError
+    // for anything else; may end the program (ProgramEnd) from inside.
+    virtual void ChangeWallpaper() = 0;
+};
+
+// The error report of the run: "壁紙設定に失敗しました。", CR LF, the description, " (",
+// the number as signed decimal digits, ")".
+std::string WallpaperChangeFailureText(const RuntimeError& error);
+
+class PaneltroveForm {
+public:
+    PaneltroveForm(PaneltroveFormView& view, GetAttr& fileSystem, WallpaperChange& change,
+                   MessageBox& messages)
+        : view_(view), fileSystem_(fileSystem), change_(change), messages_(messages) {}
+    PaneltroveForm(const PaneltroveForm&) = delete;
+    PaneltroveForm& operator=(const PaneltroveForm&) = delete;
+
+    // The window became the program's active window. The first time: repaints the window
+    // and enables `StartTimer` (kStartTimerInterval). Later activations do nothing, so
+    // the run is armed exactly once.
+    void Form_Activate();
+
+    // A tick of `StartTimer`: disables it, runs RunWallpaperChange once and ends the
+    // program (raises ProgramEnd; never returns).
+    [[noreturn]] void StartTimer_Timer();
+
+    // Creates the shared file-system object, changes the wallpaper and releases the
+    // object. A RuntimeError from any of the three is shown in one message box
+    // (WallpaperChangeFailureText, titled "Paneltrove") and goes no further; the object
+    // is then left to the end of the program. ProgramEnd passes through.
+    void RunWallpaperChange();
+
+private:
+    PaneltroveFormView& view_;
+    GetAttr& fileSystem_;
+    WallpaperChange& change_;
+    MessageBox& messages_;
+    bool activated_ = false;
+};
+
+}  // namespace pt

@@ -1,0 +1,127 @@
+// The changer program itself, run as a user starts it: on Qt's offscreen platform, with
+// its settings and program folder in a temporary folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRunDeadlineSeconds = 30;
+
+class ChangerProgram : public ::testing::Test {
+protected:
+    ChangerProgram() {
+        char pattern[] = "/tmp/paneltrove-program-XXXXXX";
+        root = mkdtemp(pattern);
+        for (const char* d : {"config/Paneltrove", "data", "home", "pics", "runtime"}) {
+            fs::create_directories(root / d);
+        }
+        fs::permissions(root / "runtime", fs::perms::owner_all);
+        std::ofstream(root / "config/Paneltrove/Paneltrove.ini")
+            << "[FileListConf]\nSourceDir=" << (root / "pics").string() << "\n";
+    }
+    ~ChangerProgram() override { fs::remove_all(root); }
+
+    // Runs the changer with the arguments; its exit status, or -1 when it had not ended
+    // by the deadline (it is then killed: a message box nobody can close, say).
+    int Run(const std::vector<std::string>& args = {}) {
+        std::vector<std::string> env = {
+            "PATH=/usr/bin:/bin",
+            "HOME=" + (root / "home").string(),
+            "XDG_CONFIG_HOME=" + (root / "config").string(),
+            "XDG_DATA_HOME=" + (root / "data").string(),
+            "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
+            "QT_QPA_PLATFORM=offscreen",
+        };
+        std::vector<std::string> argv = {PT_CHANGER_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv, cenv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        for (std::string& e : env) cenv.push_back(e.data());
+        cargv.push_back(nullptr);
+        cenv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, cargv[0], nullptr, nullptr, cargv.data(), cenv.data()) != 0) {
+            ADD_FAILURE() << "cannot start " << cargv[0];
+            return -1;
+        }
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kRunDeadlineSeconds);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The display history: path -> stamp.
+    std::map<std::string, std::string> History() const {
+        std::ifstream in(root / "data/Paneltrove/Paneltrove.db", std::ios::binary);
+        std::map<std::string, std::string> rows;
+        std::string line;
+        while (std::getline(in, line)) {
+            EXPECT_TRUE(line.ends_with('\r')) << line;
+            const std::size_t tab = line.find('\t');
+            rows[line.substr(0, tab)] = line.substr(tab + 1, 14);
+        }
+        return rows;
+    }
+
+    fs::path root;
+};
+
+TEST_F(ChangerProgram, EachRunShowsTheNextPictureOnceAroundAndEndsByItself) {
+    // Small but real pictures, one colour each.
+    std::vector<std::string> pictures;
+    for (auto [name, colour] : {std::pair{"a.bmp", Qt::red}, std::pair{"b.bmp", Qt::green},
+                                std::pair{"c.bmp", Qt::blue}}) {
+        pictures.push_back((root / "pics" / name).string());
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(pictures.back()), "BMP"));
+    }
+
+    // Each run takes more than the timer's second, so each pick's stamp is the newest.
+    std::vector<std::string> picks;
+    for (int run = 0; run < 3; ++run) {
+        // Qt's own options too are left unread: this one would need a display.
+        ASSERT_EQ(Run(run == 0 ? std::vector<std::string>{"-platform", "xcb"}
+                               : std::vector<std::string>{}),
+                  0)
+            << "run " << run;
+        const auto history = History();
+        ASSERT_EQ(history.size(), 3u) << "run " << run;
+        auto newest = history.begin();
+        for (auto it = history.begin(); it != history.end(); ++it) {
+            if (it->second > newest->second) newest = it;
+        }
+        EXPECT_NE(newest->second, "00000000000000");
+        picks.push_back(newest->first);
+    }
+    EXPECT_THAT(picks, ::testing::UnorderedElementsAreArray(pictures));
+}
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <memory>
+
+#include "Fonts.h"
+#include "QtMessageBox.h"
+#include "QtPaneltroveForm.h"
+#include "Twips.h"
+
+namespace pt {
+namespace {
+
+using posix::QtPaneltroveForm;
+
+TEST(Twips, PixelsAreTwipsTimesDotsPerInchOver1440) {
+    struct Case {
+        int twips;
+        double dpi;
+        int pixels;
+    };
+    for (const Case& c :
+         {Case{2940, 96, 196}, Case{2250, 96, 150}, Case{612, 96, 41}, Case{264, 96, 18},
+          Case{2940, 144, 294}, Case{120, 120, 10}, Case{0, 96, 0}}) {
+        EXPECT_EQ(posix::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " @ " << c.dpi;
+    }
+}
+
+// The start-up window on Qt's offscreen platform (96 dots per inch).
+class FormViewTest : public ::testing::Test {
+protected:
+    FormViewTest() {
+        posix::LoadFontAliases();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+        posix::QtMessageBox::SetResponder(
+            [](const std::string& text, const std::string&) { ADD_FAILURE() << text; });
+        form = std::make_unique<QtPaneltroveForm>();
+    }
+    ~FormViewTest() override {
+        form.reset();
+        posix::QtMessageBox::SetResponder(nullptr);
+    }
+
+    QWidget* Control(const char* name) { return form->findChild<QWidget*>(name); }
+
+    // Runs the event loop for the given time.
+    static void Spin(int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    int argc = 1;
+    char name[16] = "form_view_test";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<QtPaneltroveForm> form;
+};
+
+TEST_F(FormViewTest, TheWindowIsTheCaptionedSplashWithItsIconAndADisabledTimer) {
+    ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96);
+    EXPECT_EQ(form->windowTitle(), "Paneltrove");
+    EXPECT_EQ(form->size(), QSize(196, 150));
+    EXPECT_EQ(form->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+    auto* timer = form->findChild<QTimer*>("StartTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(FormViewTest, ControlsLieAtTheirGeometryInPixelsAt96Dpi) {
+    ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96);
+    struct Case {
+        const char* name;
+        const char* parent;
+        QRect pixels;
+    };
+    for (const Case& c : {
+             Case{"Text3", "PaneltroveForm", {128, 24, 57, 97}},
+             Case{"Frame1", "PaneltroveForm", {120, 8, 73, 121}},
+             Case{"Text2", "Frame1", {24, 24, 41, 18}},
+             Case{"TmpImageBox", "PaneltroveForm", {224, 8, 377, 137}},
+             Case{"Shape2", "PaneltroveForm", {136, 8, 41, 41}},
+             Case{"Shape1_3", "PaneltroveForm", {0, 8, 113, 121}},
+             Case{"Shape1_0", "PaneltroveForm", {8, 16, 81, 89}},
+             Case{"Shape1_1", "PaneltroveForm", {16, 24, 81, 89}},
+             Case{"Shape1_2", "PaneltroveForm", {24, 32, 81, 89}},
+             Case{"Label1", "PaneltroveForm", {0, 136, 193, 17}},
+         }) {
+        QWidget* w = Control(c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->geometry(), c.pixels) << c.name;
+        EXPECT_EQ(w->parentWidget()->objectName(), c.parent) << c.name;
+    }
+    EXPECT_FALSE(form->rect().intersects(form->TmpImageBox()->geometry()));
+    EXPECT_FALSE(qobject_cast<QLabel*>(Control("Label1"))->text().isEmpty());
+}
+
+TEST_F(FormViewTest, Text3ShowsItsLinesInTheMinchoFaceAllInsideTheBox) {
+    auto* text3 = qobject_cast<QTextEdit*>(Control("Text3"));
+    ASSERT_NE(text3, nullptr);
+    EXPECT_THAT(text3->toPlainText().split('\n'),
+                ::testing::ElementsAre("Panel", "Trove", "", "", "", "", "ver.1.2", ""));
+    EXPECT_EQ(text3->font().family(), QString::fromUtf8("ＭＳ Ｐ明朝"));
+    EXPECT_DOUBLE_EQ(text3->font().pointSizeF(), 9.75);
+    EXPECT_EQ(QFontInfo(text3->font()).family(), "IPAPMincho");
+    EXPECT_FALSE(text3->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(text3->palette().color(QPalette::Base),
+              QApplication::palette("QMenu").color(QPalette::Window));
+
+    form->show();
+    const QTextBlock version = text3->document()->findBlockByNumber(6);
+    ASSERT_EQ(version.text(), "ver.1.2");
+    const QRectF box = text3->document()->documentLayout()->blockBoundingRect(version);
+    EXPECT_LE(box.bottom(), text3->viewport()->height());
+}
+
+TEST_F(FormViewTest, WhatIsSeenIsTheEmblemInItsColoursAndText3OverTheFrame) {
+    form->show();
+    const QImage shot = form->grab().toImage();
+    struct Case {
+        QPoint at;
+        QColor colour;
+    };
+    for (const Case& c : {Case{{10, 20}, QColor(192, 64, 0)},  // orange, under red and green
+                          Case{{18, 110}, QColor(192, 0, 0)},  // red, under green
+                          Case{{60, 60}, QColor(0, 128, 0)},   // green on top
+                          Case{{110, 12}, Qt::white},          // the white card
+                          Case{{0, 60}, Qt::black}}) {         // the card's border
+        EXPECT_EQ(shot.pixelColor(c.at), c.colour) << c.at.x() << "," << c.at.y();
+    }
+    // Shape2's left side runs through the frame's top strip, and the frame hides it.
+    EXPECT_NE(shot.pixelColor(136, 16), QColor(Qt::black));
+    // Text2 lies under Text3: what is at its centre belongs to Text3.
+    QWidget* hit = form->childAt(Control("Frame1")->mapTo(form.get(), QPoint(44, 33)));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == Control("Text3") || Control("Text3")->isAncestorOf(hit));
+}
+
+TEST_F(FormViewTest, ActivationIsRaisedOnceAfterTheFirstShowing) {
+    int activations = 0;
+    form->OnActivate([&] { ++activations; });
+    Spin(20);
+    EXPECT_EQ(activations, 0);
+    form->show();
+    Spin(20);
+    EXPECT_EQ(activations, 1);
+    form->hide();
+    form->show();
+    Spin(20);
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(FormViewTest, TheTimerTicksWhileEnabledAndClosingTheWindowStopsIt) {
+    int ticks = 0;
+    form->OnStartTimer([&] { ++ticks; });
+    form->show();
+    form->EnableStartTimer(10);
+    for (int waited = 0; ticks < 2 && waited < 2000; waited += 10) Spin(10);
+    EXPECT_GE(ticks, 2);  // a timer keeps ticking until it is disabled
+    form->DisableStartTimer();
+    const int disabledAt = ticks;
+    Spin(40);
+    EXPECT_EQ(ticks, disabledAt);
+
+    form->EnableStartTimer(30);
+    form->close();
+    Spin(60);
+    EXPECT_EQ(ticks, disabledAt);
+}
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "PaneltroveForm.h"
+
+namespace pt {
+namespace {
+
+using fake::P;
+using fake::ShownMessage;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Records the window operations and the change in one log, so their order shows.
+class FakeFormView : public PaneltroveFormView {
+public:
+    explicit FakeFormView(std::vector<std::string>& log) : log_(log) {}
+    void Repaint() override { log_.push_back("repaint"); }
+    void EnableStartTimer(std::uint32_t ms) override {
+        log_.push_back("enable " + std::to_string(ms));
+    }
+    void DisableStartTimer() override { log_.push_back("disable"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class FakeChange : public WallpaperChange {
+public:
+    explicit FakeChange(std::vector<std::string>& log) : log_(log) {}
+    void ChangeWallpaper() override {
+        log_.push_back("change");
+        if (action) action();
+    }
+    std::function<void()> action;
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() { fs.AddFile(picture); }
+
+    // True when the shared file-system object is there (an operation on it works).
+    bool FileSystemObjectSet() {
+        try {
+            attr.GetPathAttributes(picture);
+            return true;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), kObjectNotSet);
+            return false;
+        }
+    }
+
+    // One tick; true when it ended the program.
+    bool Tick() {
+        try {
+            form.StartTimer_Timer();
+        } catch (const ProgramEnd&) {
+            return true;
+        }
+        return false;
+    }
+
+    const std::string picture = P("/pics/a.jpg");
+    std::vector<std::string> log;
+    fake::FakeFileSystem fs;
+    fake::FakeFileSystemObjectFactory factory{fs};
+    fake::FakeMessageBox messages;
+    GetAttr attr{factory};
+    FakeFormView view{log};
+    FakeChange change{log};
+    PaneltroveForm form{view, attr, change, messages};
+};
+
+TEST_F(FormTest, OnlyTheFirstActivationRepaintsAndArmsTheTimer) {
+    form.Form_Activate();
+    form.Form_Activate();  // e.g. after a message box of the run closed
+    EXPECT_THAT(log, ElementsAre("repaint", "enable 1000"));
+}
+
+TEST_F(FormTest, TheTickDisarmsRunsOneChangeInsideTheObjectsLifeAndEnds) {
+    bool setDuringChange = false;
+    change.action = [&] { setDuringChange = FileSystemObjectSet(); };
+    EXPECT_TRUE(Tick());
+    EXPECT_THAT(log, ElementsAre("disable", "change"));
+    EXPECT_TRUE(setDuringChange);
+    EXPECT_FALSE(FileSystemObjectSet());  // released after the change
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+TEST_F(FormTest, TheEndOfTheProgramFromInsideTheChangePassesWithoutAReport) {
+    change.action = [] { EndProgram(); };
+    EXPECT_THROW(form.RunWallpaperChange(), ProgramEnd);
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+// Each row: how the run fails, and the report it must give.
+struct FailureCase {
+    const char* name;
+    std::optional<RuntimeError> changeError;  // raised by the change; none: creation fails
+    std::string expected;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FormFailure : public FormTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FormFailure, IsReportedOnceTheObjectIsLeftAndTheProgramEnds) {
+    if (GetParam().changeError) {
+        change.action = [&] { throw *GetParam().changeError; };
+    } else {
+        factory.available = false;
+    }
+    EXPECT_TRUE(Tick());
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{GetParam().expected, "Paneltrove"}));
+    if (GetParam().changeError) {
+        EXPECT_THAT(log, ElementsAre("disable", "change"));
+        EXPECT_TRUE(FileSystemObjectSet());  // not released on the error path
+    } else {
+        EXPECT_THAT(log, ElementsAre("disable"));  // no change without the object
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormFailure,
+    ::testing::Values(
+        FailureCase{"NegativeNumber", RuntimeError(-2147024891, "アクセスが拒否されました。"),
+                    "壁紙設定に失敗しました。\r\nアクセスが拒否されました。 (-2147024891)"},
+        FailureCase{"EmptyDescription", RuntimeError(53, ""), "壁紙設定に失敗しました。\r\n (53)"},
+        FailureCase{"ObjectCannotBeCreated", std::nullopt,
+                    "壁紙設定に失敗しました。\r\n"
+                    "ActiveX コンポーネントはオブジェクトを作成できません。 (429)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pt
