@@ -65,6 +65,10 @@ private:
     std::string path_;
 };
 
+// Makes the process's QCoreApplication when there is none yet (the JavaScript engine and
+// QtDBus want one).
+void EnsureQtApplication();
+
 // Where the tests put the screenshots they take (made on first use).
 std::string ScreenshotFolder();
 
