@@ -56,8 +56,8 @@ void RegAPI::ApplyTileMode(const std::string& mode) {
     SetRegistryText(kHkeyCurrentUser, kDesktopSubkey, kWallpaperStyleValue, style);
 }
 
-bool RegAPI::SetRegistryText(RegistryKey root, const std::string& subkey,
-                             const std::string& name, const std::string& value) {
+bool RegAPI::SetRegistryText(RegistryKey root, const std::string& subkey, const std::string& name,
+                             const std::string& value) {
     RegistryKey key = 0;
     if (s_.registry.CreateKey(root, subkey, key) != kRegistrySuccess) return false;
     const std::int32_t status =

@@ -8,7 +8,8 @@ DBusReply CallDBus(QDBusConnection& bus, const QString& service, const QString& 
                    const QString& interface, const QString& method, const QVariantList& args) {
     if (!bus.isConnected()) {
         const QString why = bus.lastError().message();
-        return {false, {},
+        return {false,
+                {},
                 "セッションバスに接続できません" +
                     (why.isEmpty() ? std::string("。") : " (" + why.toStdString() + ")。")};
     }

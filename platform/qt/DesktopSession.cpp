@@ -1,11 +1,10 @@
 #include "DesktopSession.h"
 
-#include <cstdlib>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
+#include <cstdlib>
 
 #include "GSettingsWallpaper.h"
 #include "PlasmaWallpaper.h"
@@ -23,15 +22,17 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {"gnome", SessionKind::kGnome},       {"ubuntu", SessionKind::kGnome},
-    {"unity", SessionKind::kGnome},       {"budgie", SessionKind::kGnome},
-    {"pantheon", SessionKind::kGnome},    {"cinnamon", SessionKind::kCinnamon},
+    {"gnome", SessionKind::kGnome},         {"ubuntu", SessionKind::kGnome},
+    {"unity", SessionKind::kGnome},         {"budgie", SessionKind::kGnome},
+    {"pantheon", SessionKind::kGnome},      {"cinnamon", SessionKind::kCinnamon},
     {"x-cinnamon", SessionKind::kCinnamon}, {"mate", SessionKind::kMate},
-    {"kde", SessionKind::kPlasma},        {"xfce", SessionKind::kXfce},
+    {"kde", SessionKind::kPlasma},          {"xfce", SessionKind::kXfce},
     {"sway", SessionKind::kSway},
 };
 
-bool Set(const std::optional<std::string>& v) { return v && !v->empty(); }
+bool Set(const std::optional<std::string>& v) {
+    return v && !v->empty();
+}
 
 // The output that the X11 or Wayland session shows first, where Qt knows it.
 std::string PrimaryMonitorName() {
@@ -63,8 +64,7 @@ Session DetectSession(const EnvLookup& env) {
     }
     if (Set(env("SWAYSOCK"))) return {SessionKind::kSway, {}};
     if (Set(env("WAYLAND_DISPLAY"))) {
-        return {SessionKind::kNone,
-                "Wayland (XDG_CURRENT_DESKTOP=" + current.value_or("") + ")"};
+        return {SessionKind::kNone, "Wayland (XDG_CURRENT_DESKTOP=" + current.value_or("") + ")"};
     }
     if (Set(env("DISPLAY"))) return {SessionKind::kX11, {}};
     return {SessionKind::kNone, Set(current) ? "XDG_CURRENT_DESKTOP=" + *current : ""};

@@ -80,10 +80,13 @@ SetterAnswer GSettingsWallpaper::Set(const std::string& file, Placement placemen
         std::unique_ptr<GSettingsSchemaKey, KeyUnref> key(
             g_settings_schema_get_key(schema.get(), w.key.c_str()));
         GVariant* v = g_variant_ref_sink(g_variant_new_string(w.value.c_str()));
-        const bool fits = g_variant_is_of_type(v, g_settings_schema_key_get_value_type(key.get())) &&
-                          g_settings_schema_key_range_check(key.get(), v);
+        const bool fits =
+            g_variant_is_of_type(v, g_settings_schema_key_get_value_type(key.get())) &&
+            g_settings_schema_key_range_check(key.get(), v);
         g_variant_unref(v);
-        if (!fits) return {false, schemaName + " のキー " + w.key + " に値 " + w.value + " を書けません。"};
+        if (!fits)
+            return {false,
+                    schemaName + " のキー " + w.key + " に値 " + w.value + " を書けません。"};
         if (!g_settings_is_writable(settings.get(), w.key.c_str())) {
             return {false, schemaName + " のキー " + w.key + " は書き込みできません。"};
         }

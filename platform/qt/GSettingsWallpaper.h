@@ -16,10 +16,10 @@ struct GSettingsTarget {
 
 inline constexpr GSettingsTarget kGnomeBackground{"GNOME", "org.gnome.desktop.background",
                                                   "picture-uri", true, true};
-inline constexpr GSettingsTarget kCinnamonBackground{
-    "Cinnamon", "org.cinnamon.desktop.background", "picture-uri", true, false};
-inline constexpr GSettingsTarget kMateBackground{"MATE", "org.mate.background",
-                                                 "picture-filename", false, false};
+inline constexpr GSettingsTarget kCinnamonBackground{"Cinnamon", "org.cinnamon.desktop.background",
+                                                     "picture-uri", true, false};
+inline constexpr GSettingsTarget kMateBackground{"MATE", "org.mate.background", "picture-filename",
+                                                 false, false};
 
 class GSettingsWallpaper : public WallpaperSetter {
 public:

@@ -76,8 +76,7 @@ IniRegistry::IniRegistry()
              "/Paneltrove/Registry.ini")
                 .toStdString()) {}
 
-std::int32_t IniRegistry::CreateKey(RegistryKey root, const std::string& subkey,
-                                    RegistryKey& key) {
+std::int32_t IniRegistry::CreateKey(RegistryKey root, const std::string& subkey, RegistryKey& key) {
     std::string group;
     if (root == kHkeyCurrentUser) {
         group = kCurrentUser;
@@ -110,8 +109,7 @@ std::int32_t IniRegistry::SetValueEx(RegistryKey key, const std::string& name,
     const std::string group = Spelled(groups.get(), it->second);
     std::unique_ptr<gchar*, StrvFree> keys(
         g_key_file_get_keys(kf.get(), group.c_str(), nullptr, nullptr));
-    g_key_file_set_string(kf.get(), group.c_str(), Spelled(keys.get(), name).c_str(),
-                          text.c_str());
+    g_key_file_set_string(kf.get(), group.c_str(), Spelled(keys.get(), name).c_str(), text.c_str());
 
     gchar* folder = g_path_get_dirname(file_.c_str());
     const int made = g_mkdir_with_parents(folder, 0700);
@@ -127,7 +125,9 @@ std::int32_t IniRegistry::SetValueEx(RegistryKey key, const std::string& name,
     return 0;
 }
 
-std::int32_t IniRegistry::CloseKey(RegistryKey key) { return open_.erase(key) ? 0 : EBADF; }
+std::int32_t IniRegistry::CloseKey(RegistryKey key) {
+    return open_.erase(key) ? 0 : EBADF;
+}
 
 std::optional<std::string> IniRegistry::ReadText(const std::string& subkey,
                                                  const std::string& name) const {

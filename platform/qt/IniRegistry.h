@@ -21,8 +21,7 @@ public:
 
     // HKEY_CURRENT_USER and the keys this store opened are valid roots (EBADF for any
     // other); EINVAL for a name the INI file cannot hold ("[", "]", "=", control characters).
-    std::int32_t CreateKey(RegistryKey root, const std::string& subkey,
-                           RegistryKey& key) override;
+    std::int32_t CreateKey(RegistryKey root, const std::string& subkey, RegistryKey& key) override;
     // Only registry text (kRegSz) is kept (EINVAL for other types); the text is what
     // stands before the first NUL within the byte count. The file is replaced in one step,
     // so an interrupted write leaves the earlier one; errno of that write otherwise.

@@ -52,8 +52,9 @@ std::string PlasmaScript(const std::string& imageUri, Placement placement) {
 }
 
 SetterAnswer PlasmaWallpaper::Set(const std::string& file, Placement placement) {
-    const std::string uri =
-        QUrl::fromLocalFile(QString::fromStdString(file)).toString(QUrl::FullyEncoded).toStdString();
+    const std::string uri = QUrl::fromLocalFile(QString::fromStdString(file))
+                                .toString(QUrl::FullyEncoded)
+                                .toStdString();
     const DBusReply reply =
         CallDBus(bus_, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell",
                  "evaluateScript", {QString::fromStdString(PlasmaScript(uri, placement))});

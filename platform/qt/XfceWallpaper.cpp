@@ -63,15 +63,14 @@ SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
         if (style != 0) {
             QString styleProperty = image;
             styleProperty.replace(QRegularExpression("last-image$"), "image-style");
-            const DBusReply set = CallDBus(bus_, kService, kPath, kInterface, "SetProperty",
-                                           {kChannel, styleProperty,
-                                            QVariant::fromValue(QDBusVariant(style))});
+            const DBusReply set =
+                CallDBus(bus_, kService, kPath, kInterface, "SetProperty",
+                         {kChannel, styleProperty, QVariant::fromValue(QDBusVariant(style))});
             if (!set.ok) return {false, styleProperty.toStdString() + ": " + set.error};
         }
-        const DBusReply set =
-            CallDBus(bus_, kService, kPath, kInterface, "SetProperty",
-                     {kChannel, image,
-                      QVariant::fromValue(QDBusVariant(QString::fromStdString(file)))});
+        const DBusReply set = CallDBus(
+            bus_, kService, kPath, kInterface, "SetProperty",
+            {kChannel, image, QVariant::fromValue(QDBusVariant(QString::fromStdString(file)))});
         if (!set.ok) return {false, image.toStdString() + ": " + set.error};
     }
     return {true, {}};

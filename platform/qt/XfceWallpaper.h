@@ -11,8 +11,7 @@ class XfceWallpaper : public WallpaperSetter {
 public:
     // `monitor`: the name of the output shown first ("eDP-1"), or empty when unknown
     // ("0" is used then, as older desktops name their first monitor).
-    explicit XfceWallpaper(std::string monitor,
-                           QDBusConnection bus = QDBusConnection::sessionBus())
+    explicit XfceWallpaper(std::string monitor, QDBusConnection bus = QDBusConnection::sessionBus())
         : monitor_(std::move(monitor)), bus_(std::move(bus)) {}
     std::string Name() const override { return "Xfce"; }
     FileForm Form() const override { return FileForm::kBmp; }

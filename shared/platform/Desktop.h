@@ -8,8 +8,8 @@ namespace pt {
 
 // Actions and flags that the system uses.
 inline constexpr std::uint32_t kSpiSetDeskWallpaper = 20;
-inline constexpr std::uint32_t kSpifUpdateIniFile = 1;      // keep the change in the profile
-inline constexpr std::uint32_t kSpifSendWinIniChange = 2;   // tell every window about it
+inline constexpr std::uint32_t kSpifUpdateIniFile = 1;     // keep the change in the profile
+inline constexpr std::uint32_t kSpifSendWinIniChange = 2;  // tell every window about it
 
 // Why the last desktop call failed.
 struct DesktopFailure {
@@ -32,8 +32,7 @@ public:
     // change and announce it. Returns non-zero only when the desktop accepted the change,
     // 0 otherwise (an action the platform does not carry out included). Raises nothing.
     virtual std::int32_t SystemParametersInfo(std::uint32_t action, std::uint32_t param,
-                                              const std::string& path,
-                                              std::uint32_t flags) = 0;
+                                              const std::string& path, std::uint32_t flags) = 0;
 
     // After a call that returned 0: the desktop that was tried and its answer. After a
     // successful call, or before any call: both texts empty.

@@ -39,9 +39,10 @@ protected:
         picture.fill(Qt::blue);
         picture.setPixel(0, 0, qRgb(255, 0, 0));
         ASSERT_TRUE(picture.save(QString::fromStdString(bitmap), "BMP"));
-        posix::QtMessageBox::SetResponder([this](const std::string& text, const std::string& title) {
-            shown.push_back(title + ": " + text);
-        });
+        posix::QtMessageBox::SetResponder(
+            [this](const std::string& text, const std::string& title) {
+                shown.push_back(title + ": " + text);
+            });
     }
     void TearDown() override { posix::QtMessageBox::SetResponder(nullptr); }
 
@@ -71,8 +72,7 @@ TEST_F(ChangerOnLinux, TheTiledModeReachesTheRootWindowOfAPlainX11Session) {
     xcb_get_image_reply_t* r = xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, 320, 240, ~0u), nullptr);
     ASSERT_NE(r, nullptr);
-    const QImage screen =
-        QImage(xcb_get_image_data(r), 320, 240, QImage::Format_RGB32).copy();
+    const QImage screen = QImage(xcb_get_image_data(r), 320, 240, QImage::Format_RGB32).copy();
     std::free(r);
     xcb_disconnect(c);
     // A red dot at the corner of every 40 x 30 tile.

@@ -79,11 +79,12 @@ TEST(PlasmaScript, SetsTheImagePluginOnEveryDesktopWithTheFillModeOfThePlacement
 
 TEST(PlasmaScript, APathOfQuotesBackslashesAndLinesOnlyBecomesTheImage) {
     for (const std::string& path : kHostile) {
-        const QString uri = QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded);
+        const QString uri =
+            QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded);
         // Even the path itself, not only its URI, stays a plain text in the script.
         for (const QString& image : {uri, QString::fromStdString(path)}) {
-            const QStringList calls = RunOnDesktops(posix::PlasmaScript(image.toStdString(),
-                                                                        Placement::kTiled));
+            const QStringList calls =
+                RunOnDesktops(posix::PlasmaScript(image.toStdString(), Placement::kTiled));
             ASSERT_EQ(calls.size(), 8) << calls.join("|").toStdString();
             EXPECT_EQ(calls[2], "d0 Image=" + image);
             EXPECT_FALSE(calls.contains("evil"));

@@ -87,7 +87,8 @@ protected:
         for (const QDBusMessage& m : service->Calls()) {
             QStringList args;
             for (const QVariant& a : m.arguments()) {
-                const QVariant v = a.canConvert<QDBusVariant>() ? a.value<QDBusVariant>().variant() : a;
+                const QVariant v =
+                    a.canConvert<QDBusVariant>() ? a.value<QDBusVariant>().variant() : a;
                 args << v.toString() + (v.typeId() == QMetaType::Int ? ":int" : "");
             }
             out.push_back((m.member() + " " + args.join(", ")).toStdString());
@@ -131,20 +132,22 @@ TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
         posix::XfceWallpaper("HDMI-1", Client()).Set("/d/Paneltrove-1.bmp", Placement::kTiled);
     ASSERT_TRUE(a.accepted) << a.answer;
     const std::string w0 = ws0.toStdString(), w1 = ws1.toStdString();
-    EXPECT_THAT(Calls(),
-                ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
-                            "SetProperty xfce4-desktop, " + w0 + "image-style, 2:int",
-                            "SetProperty xfce4-desktop, " + w0 + "last-image, /d/Paneltrove-1.bmp",
-                            "SetProperty xfce4-desktop, " + w1 + "image-style, 2:int",
-                            "SetProperty xfce4-desktop, " + w1 + "last-image, /d/Paneltrove-1.bmp"));
+    EXPECT_THAT(
+        Calls(),
+        ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
+                    "SetProperty xfce4-desktop, " + w0 + "image-style, 2:int",
+                    "SetProperty xfce4-desktop, " + w0 + "last-image, /d/Paneltrove-1.bmp",
+                    "SetProperty xfce4-desktop, " + w1 + "image-style, 2:int",
+                    "SetProperty xfce4-desktop, " + w1 + "last-image, /d/Paneltrove-1.bmp"));
 }
 
 TEST_F(OverDBus, XfceCreatesTheCurrentMonitorsEntryWhenThereIsNone) {
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({}));
     ASSERT_TRUE(posix::XfceWallpaper("eDP-1", Client()).Set("/d/a.bmp", Placement::kNone).accepted);
-    EXPECT_THAT(Calls(), ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
-                                     "SetProperty xfce4-desktop, "
-                                     "/backdrop/screen0/monitoreDP-1/workspace0/last-image, /d/a.bmp"));
+    EXPECT_THAT(Calls(),
+                ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
+                            "SetProperty xfce4-desktop, "
+                            "/backdrop/screen0/monitoreDP-1/workspace0/last-image, /d/a.bmp"));
 }
 
 TEST_F(OverDBus, XfceRefusingAPropertyIsNotAccepted) {
@@ -171,15 +174,16 @@ TEST_F(OverDBus, PlasmaRunsTheScriptOfTheFilesUriInTheShell) {
 }
 
 TEST_F(OverDBus, APlasmaScriptErrorOrNoShellAtAllIsNotAccepted) {
-    const posix::SetterAnswer absent = posix::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+    const posix::SetterAnswer absent =
+        posix::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
     EXPECT_FALSE(absent.accepted);
     EXPECT_FALSE(absent.answer.empty());
 
     Serve("org.kde.plasmashell", "/PlasmaShell", [](const QDBusMessage& call) {
-        return call.createErrorReply("org.freedesktop.DBus.Error.Failed",
-                                     "Widgets are locked");
+        return call.createErrorReply("org.freedesktop.DBus.Error.Failed", "Widgets are locked");
     });
-    const posix::SetterAnswer refused = posix::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+    const posix::SetterAnswer refused =
+        posix::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
     EXPECT_FALSE(refused.accepted);
     EXPECT_EQ(refused.answer, "Widgets are locked");
 }

@@ -36,11 +36,10 @@ protected:
         std::optional<std::string> result;
         const std::string path = *home / "config/glib-2.0/settings/keyfile";
         if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
-            gchar* text =
-                g_key_file_get_value(file, "org/gnome/desktop/background", key, nullptr);
+            gchar* text = g_key_file_get_value(file, "org/gnome/desktop/background", key, nullptr);
             if (text) {
-                GVariant* v = g_variant_parse(G_VARIANT_TYPE_STRING, text, nullptr, nullptr,
-                                              nullptr);
+                GVariant* v =
+                    g_variant_parse(G_VARIANT_TYPE_STRING, text, nullptr, nullptr, nullptr);
                 if (v) {
                     result = g_variant_get_string(v, nullptr);
                     g_variant_unref(v);
@@ -61,7 +60,8 @@ TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
     for (const auto& [placement, options] :
          {std::pair{Placement::kCentred, "centered"}, std::pair{Placement::kTiled, "wallpaper"},
           std::pair{Placement::kStretched, "stretched"}}) {
-        const posix::SetterAnswer a = GSettingsWallpaper(posix::kGnomeBackground).Set(file, placement);
+        const posix::SetterAnswer a =
+            GSettingsWallpaper(posix::kGnomeBackground).Set(file, placement);
         ASSERT_TRUE(a.accepted) << a.answer;
         EXPECT_EQ(Stored("picture-options"), options);
     }
@@ -88,10 +88,10 @@ TEST_F(GnomeBackground, NoneGivenLeavesTheDesktopsOwnPlacement) {
 }
 
 TEST_F(GnomeBackground, AMissingSchemaIsNotAcceptedAndNamed) {
-    constexpr posix::GSettingsTarget kAbsent{"Test", "org.example.absent.background",
-                                             "picture-uri", true, false};
-    const posix::SetterAnswer a = GSettingsWallpaper(kAbsent).Set(*home / "a.bmp",
-                                                                   Placement::kTiled);
+    constexpr posix::GSettingsTarget kAbsent{"Test", "org.example.absent.background", "picture-uri",
+                                             true, false};
+    const posix::SetterAnswer a =
+        GSettingsWallpaper(kAbsent).Set(*home / "a.bmp", Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_NE(a.answer.find("org.example.absent.background"), std::string::npos) << a.answer;
 }

@@ -65,7 +65,7 @@ TEST_F(Store, KeepsTextByKeyAndNameWhateverTheirCaseInAFileReadableByHand) {
 }
 
 TEST_F(Store, StoresTheTextBeforeItsNulWithinTheByteCount) {
-    ASSERT_EQ(Write(reg, "K", "Long", "abc", 6), 0);   // twice the length: text and NUL
+    ASSERT_EQ(Write(reg, "K", "Long", "abc", 6), 0);  // twice the length: text and NUL
     ASSERT_EQ(Write(reg, "K", "Cut", "abc", 2), 0);
     ASSERT_EQ(Write(reg, "K", "Lines", "a\nb", 6), 0);
     EXPECT_EQ(reg.ReadText("K", "Long"), "abc");
@@ -173,9 +173,8 @@ protected:
     }
 
     std::int32_t Change(FileForm form, bool accept) {
-        LinuxDesktop desktop(reg, [&](std::string&) {
-            return std::make_unique<StandInSetter>(log, form, accept);
-        });
+        LinuxDesktop desktop(
+            reg, [&](std::string&) { return std::make_unique<StandInSetter>(log, form, accept); });
         const std::int32_t r = desktop.SystemParametersInfo(20, 0, bitmap, 3);
         failure = desktop.LastFailure();
         return r;
@@ -208,7 +207,8 @@ TEST_F(Changes, EachChangeHandsANewHardLinkAndDropsTheEarlierOneOnlyAfterIt) {
     EXPECT_THAT(fs::path(log.files[1]).filename().string(),
                 ::testing::MatchesRegex("Paneltrove-[0-9]+\\.bmp"));
     EXPECT_EQ(fs::path(log.files[1]).parent_path(), fs::path(program));
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(::stat(bitmap.c_str(), &a), 0);
     ASSERT_EQ(::stat(log.files[1].c_str(), &b), 0);
     EXPECT_EQ(a.st_ino, b.st_ino);

@@ -53,10 +53,9 @@ Xvfb::Xvfb(int width, int height) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    child_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                                 "-screen", "0", screen, "-nolisten", "tcp",
-                                                 "-noreset"},
-                        fds[1]);
+    child_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                            "0", screen, "-nolisten", "tcp", "-noreset"},
+                   fds[1]);
     ::close(fds[1]);
     const std::string number = ReadLine(fds[0]);
     ::close(fds[0]);
@@ -68,8 +67,8 @@ PrivateBus::PrivateBus() {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     child_.emplace(std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
-                                                 "--print-address=" + std::to_string(fds[1])},
-                        fds[1]);
+                                            "--print-address=" + std::to_string(fds[1])},
+                   fds[1]);
     ::close(fds[1]);
     address_ = ReadLine(fds[0]);
     ::close(fds[0]);

@@ -60,8 +60,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(Picture().save(QString::fromStdString(bitmap), "BMP")); }
 
     static xcb_atom_t Atom(const char* name) {
-        auto r = Take(xcb_intern_atom_reply(
-            conn, xcb_intern_atom(conn, 0, std::strlen(name), name), nullptr));
+        auto r = Take(xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name),
+                                            nullptr));
         return r->atom;
     }
 
@@ -91,7 +91,8 @@ protected:
     static int PixmapCount() {
         const xcb_atom_t pixmapType = Atom("PIXMAP");
         int n = 0;
-        auto clients = Take(xcb_res_query_clients_reply(conn, xcb_res_query_clients(conn), nullptr));
+        auto clients =
+            Take(xcb_res_query_clients_reply(conn, xcb_res_query_clients(conn), nullptr));
         for (auto it = xcb_res_query_clients_clients_iterator(clients.get()); it.rem;
              xcb_res_client_next(&it)) {
             auto res = Take(xcb_res_query_client_resources_reply(
@@ -131,7 +132,9 @@ QRgb Centred(const QImage& p, int x, int y) {
     return p.rect().contains(at) ? p.pixel(at) : qRgb(0, 0, 0);
 }
 
-QRgb Tiled(const QImage& p, int x, int y) { return p.pixel(x % p.width(), y % p.height()); }
+QRgb Tiled(const QImage& p, int x, int y) {
+    return p.pixel(x % p.width(), y % p.height());
+}
 
 class Placements : public X11Root, public ::testing::WithParamInterface<PlacementCase> {};
 
@@ -143,8 +146,8 @@ TEST_P(Placements, TheRootPixmapAndTheScreenShowThePictureSoPlaced) {
     const QImage kept = Read(pixmap);
     const QImage screen = Read(root);
     ASSERT_FALSE(kept.isNull());
-    screen.save(QString::fromStdString(test::ScreenshotFolder() + "/x11-" + GetParam().name +
-                                       ".png"));
+    screen.save(
+        QString::fromStdString(test::ScreenshotFolder() + "/x11-" + GetParam().name + ".png"));
     EXPECT_EQ(screen, kept) << "the root window does not show the published pixmap";
 
     const QImage picture = Picture();
@@ -152,7 +155,8 @@ TEST_P(Placements, TheRootPixmapAndTheScreenShowThePictureSoPlaced) {
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                if ((kept.pixel(x, y) & 0xFFFFFF) != (GetParam().expected(picture, x, y) & 0xFFFFFF)) {
+                if ((kept.pixel(x, y) & 0xFFFFFF) !=
+                    (GetParam().expected(picture, x, y) & 0xFFFFFF)) {
                     ++wrong;
                 }
             }
@@ -179,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(X11, Placements,
 
 TEST_F(X11Root, ManyRunsKeepExactlyOnePixmapAndFreeTheEarlierOnes) {
     xcb_pixmap_t previous = 0;
-    for (Placement p : {Placement::kCentred, Placement::kTiled, Placement::kStretched,
-                        Placement::kCentred}) {
+    for (Placement p :
+         {Placement::kCentred, Placement::kTiled, Placement::kStretched, Placement::kCentred}) {
         ASSERT_TRUE(Run(p).accepted);
         const xcb_pixmap_t published = Published(rootAtom);
         EXPECT_TRUE(Exists(published));

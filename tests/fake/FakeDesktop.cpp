@@ -39,9 +39,8 @@ std::int32_t FakeRegistry::SetValueEx(RegistryKey key, const std::string& name,
     // The bytes a real store takes: the text and its NUL, never more than that.
     const std::string withNul = data + '\0';
     const std::string bytes = withNul.substr(0, byteCount);
-    log_.push_back("set " + name + " type=" + std::to_string(type) +
-                   " bytes=" + std::to_string(byteCount) + " data=" + data + " -> " +
-                   std::to_string(r));
+    log_.push_back("set " + name + " type=" + std::to_string(type) + " bytes=" +
+                   std::to_string(byteCount) + " data=" + data + " -> " + std::to_string(r));
     if (r != 0) return r;
     values[open_[key] + "\\" + name] = bytes;
     byteCounts.push_back(byteCount);
@@ -55,8 +54,8 @@ std::int32_t FakeRegistry::CloseKey(RegistryKey key) {
 
 std::int32_t FakeDesktop::SystemParametersInfo(std::uint32_t action, std::uint32_t param,
                                                const std::string& path, std::uint32_t flags) {
-    log_.push_back("desktop " + std::to_string(action) + " " + std::to_string(param) + " " +
-                   path + " " + std::to_string(flags) + " -> " + std::to_string(result));
+    log_.push_back("desktop " + std::to_string(action) + " " + std::to_string(param) + " " + path +
+                   " " + std::to_string(flags) + " -> " + std::to_string(result));
     last_ = result != 0 ? DesktopFailure{} : failure;
     return result;
 }

@@ -24,8 +24,7 @@ class FakeRegistry : public Registry {
 public:
     explicit FakeRegistry(CallLog& log) : log_(log) {}
 
-    std::int32_t CreateKey(RegistryKey root, const std::string& subkey,
-                           RegistryKey& key) override;
+    std::int32_t CreateKey(RegistryKey root, const std::string& subkey, RegistryKey& key) override;
     std::int32_t SetValueEx(RegistryKey key, const std::string& name, std::uint32_t reserved,
                             std::uint32_t type, const std::string& data,
                             std::uint32_t byteCount) override;

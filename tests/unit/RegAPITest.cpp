@@ -1,10 +1,9 @@
-#include "RegAPI.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "FakeDesktop.h"
 #include "FakePlatform.h"
+#include "RegAPI.h"
 
 namespace pt {
 namespace {
@@ -57,13 +56,14 @@ TEST_P(ModeTable, WritesTileThenStyleWithTwiceTheLengthThenSetsTheWallpaper) {
     const std::string tile = c.tile, style = c.style;
     EXPECT_TRUE(Apply(c.mode));
     const std::string create = "create 80000001 Control Panel\\desktop -> 0";
-    EXPECT_THAT(log, ElementsAre(create,
-                                 "set TileWallpaper type=1 bytes=" +
-                                     std::to_string(2 * tile.size()) + " data=" + tile + " -> 0",
-                                 "close", create,
-                                 "set WallpaperStyle type=1 bytes=" +
-                                     std::to_string(2 * style.size()) + " data=" + style + " -> 0",
-                                 "close", DesktopCall(1)));
+    EXPECT_THAT(log,
+                ElementsAre(create,
+                            "set TileWallpaper type=1 bytes=" + std::to_string(2 * tile.size()) +
+                                " data=" + tile + " -> 0",
+                            "close", create,
+                            "set WallpaperStyle type=1 bytes=" + std::to_string(2 * style.size()) +
+                                " data=" + style + " -> 0",
+                            "close", DesktopCall(1)));
     // What the registry keeps: the digit and its NUL, or nothing at all.
     const auto stored = [](const std::string& t) { return t.empty() ? t : t + '\0'; };
     EXPECT_EQ(registry.values["Control Panel\\desktop\\TileWallpaper"], stored(tile));
@@ -74,8 +74,7 @@ TEST_P(ModeTable, WritesTileThenStyleWithTwiceTheLengthThenSetsTheWallpaper) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeTable,
     ::testing::Values(ModeCase{"Centred", "0", "0", "0"}, ModeCase{"Tiled", "1", "1", "0"},
-                      ModeCase{"Stretched", "2", "0", "2"},
-                      ModeCase{"NeverConfigured", "", "", ""},
+                      ModeCase{"Stretched", "2", "0", "2"}, ModeCase{"NeverConfigured", "", "", ""},
                       ModeCase{"LeadingSpace", " 1", "", ""}, ModeCase{"LeadingZero", "01", "", ""},
                       ModeCase{"OutOfRange", "3", "", ""},
                       ModeCase{"TrailingNewline", "2\n", "", ""}),
@@ -89,19 +88,19 @@ TEST_F(RegAPITest, ByteCountIsTwiceTheCharactersNotTheBytes) {
 TEST_F(RegAPITest, AFailedFirstWriteIsFollowedByTheSecondAndTheWallpaper) {
     registry.createResults = {5};  // the key cannot be opened for the first value
     EXPECT_TRUE(Apply("1"));
-    EXPECT_THAT(log, ElementsAre("create 80000001 Control Panel\\desktop -> 5",
-                                 "create 80000001 Control Panel\\desktop -> 0",
-                                 "set WallpaperStyle type=1 bytes=2 data=0 -> 0", "close",
-                                 DesktopCall(1)));
+    EXPECT_THAT(
+        log, ElementsAre("create 80000001 Control Panel\\desktop -> 5",
+                         "create 80000001 Control Panel\\desktop -> 0",
+                         "set WallpaperStyle type=1 bytes=2 data=0 -> 0", "close", DesktopCall(1)));
 
     log.clear();
     registry.setResults = {5};  // the first value cannot be written
     EXPECT_TRUE(Apply("2"));
-    EXPECT_THAT(log, ElementsAre("create 80000001 Control Panel\\desktop -> 0",
-                                 "set TileWallpaper type=1 bytes=2 data=0 -> 5", "close",
-                                 "create 80000001 Control Panel\\desktop -> 0",
-                                 "set WallpaperStyle type=1 bytes=2 data=2 -> 0", "close",
-                                 DesktopCall(1)));
+    EXPECT_THAT(
+        log, ElementsAre("create 80000001 Control Panel\\desktop -> 0",
+                         "set TileWallpaper type=1 bytes=2 data=0 -> 5", "close",
+                         "create 80000001 Control Panel\\desktop -> 0",
+                         "set WallpaperStyle type=1 bytes=2 data=2 -> 0", "close", DesktopCall(1)));
     EXPECT_THAT(messages.shown, IsEmpty());
 }
 
@@ -154,9 +153,9 @@ TEST_F(RegAPITest, ARefusingDesktopIsReportedOnceWithItsAnswer) {
     desktop.failure = {"GNOME", "キーに書き込めません。"};
     EXPECT_FALSE(Apply("0"));
     EXPECT_EQ(log.back(), DesktopCall(0));
-    EXPECT_THAT(messages.shown,
-                ElementsAre(ShownMessage{"壁紙を設定できませんでした。\r\nGNOME: キーに書き込めません。",
-                                         "Paneltrove"}));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{
+                                    "壁紙を設定できませんでした。\r\nGNOME: キーに書き込めません。",
+                                    "Paneltrove"}));
 
     messages.shown.clear();
     desktop.failure = {"", "対応しているデスクトップが見つかりません。"};
