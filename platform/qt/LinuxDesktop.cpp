@@ -48,7 +48,10 @@ std::string MakeChangeFile(const fs::path& bitmap, FileForm form, std::string& e
         if (form == FileForm::kPng) {
             if (fs::exists(target)) continue;
             QImageWriter writer(QString::fromStdString(target.string()), "png");
-            writer.setCompression(1);  // fast: the file is written on every change
+            // Fast, as the file is written on every change: Qt's PNG writer takes its zlib
+            // level from the quality, (100 - q) * 9 / 91, so 80 gives level 1 (its
+            // compression setting would store the pixels uncompressed).
+            writer.setQuality(80);
             if (writer.write(image)) return target.string();
             error = "PNG ファイルを書き込めません: " + writer.errorString().toStdString();
             return {};

@@ -167,8 +167,9 @@ class Changes : public Store {
 protected:
     Changes() {
         fs::create_directories(program);
-        QImage picture(8, 4, QImage::Format_RGB32);
+        QImage picture(400, 300, QImage::Format_RGB32);
         picture.fill(Qt::red);
+        picture.setPixel(3, 2, qRgb(0, 0, 255));
         picture.save(QString::fromStdString(bitmap), "BMP");
     }
 
@@ -232,6 +233,8 @@ TEST_F(Changes, DesktopsThatCannotReadBitmapsGetAPngOfTheSamePicture) {
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32),
               QImage(QString::fromStdString(bitmap)).convertToFormat(QImage::Format_RGB32));
+    // Compressed, though fast: the pixels stored as they are would take 360 000 bytes.
+    EXPECT_LT(fs::file_size(log.files[0]), 36000u);
     EXPECT_EQ(log.placements[0], Placement::kNone);  // nothing in the store yet
 }
 
