@@ -1,10 +1,7 @@
 #include "LinuxDesktop.h"
 
-#include <unistd.h>
-
 #include <QImage>
 #include <QImageWriter>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -56,9 +53,9 @@ std::string MakeChangeFile(const fs::path& bitmap, FileForm form, std::string& e
             error = "PNG ファイルを書き込めません: " + writer.errorString().toStdString();
             return {};
         }
-        if (::link(bitmap.c_str(), target.c_str()) == 0) return target.string();
-        if (errno == EEXIST) continue;
-        // A file system without hard links: a copy does as well.
+        // A copy, not a hard link: the next run rewrites Paneltrove.bmp in place, and the
+        // file the desktop shows must not change with it (a failed conversion leaves the
+        // desktop as it was).
         std::error_code ec;
         if (fs::copy_file(bitmap, target, fs::copy_options::none, ec)) return target.string();
         if (ec == std::errc::file_exists) continue;

@@ -20,7 +20,7 @@ Placement PlacementFrom(const std::string& tileWallpaper, const std::string& wal
 // How a desktop wants the picture handed over.
 enum class FileForm {
     kAsGiven,  // it reads the file at once and keeps nothing: the path itself
-    kBmp,      // a bitmap under a new name per change
+    kBmp,      // a copy of the bitmap under a new name per change
     kPng,      // a PNG under a new name per change (it cannot read bitmaps)
 };
 

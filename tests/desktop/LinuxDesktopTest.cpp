@@ -2,7 +2,6 @@
 // the files of each change, around a stand-in setter.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QImage>
 #include <cerrno>
@@ -196,7 +195,7 @@ protected:
     DesktopFailure failure;
 };
 
-TEST_F(Changes, EachChangeHandsANewHardLinkAndDropsTheEarlierOneOnlyAfterIt) {
+TEST_F(Changes, EachChangeHandsANewCopyAndDropsTheEarlierOneOnlyAfterIt) {
     Write(reg, "Control Panel\\desktop", "TileWallpaper", "1", 2);
     Write(reg, "Control Panel\\desktop", "WallpaperStyle", "0", 2);
     ASSERT_EQ(Change(FileForm::kBmp, true), 1);
@@ -208,13 +207,14 @@ TEST_F(Changes, EachChangeHandsANewHardLinkAndDropsTheEarlierOneOnlyAfterIt) {
     EXPECT_THAT(fs::path(log.files[1]).filename().string(),
                 ::testing::MatchesRegex("Paneltrove-[0-9]+\\.bmp"));
     EXPECT_EQ(fs::path(log.files[1]).parent_path(), fs::path(program));
-    struct stat a {
-    }, b{};
-    ASSERT_EQ(::stat(bitmap.c_str(), &a), 0);
-    ASSERT_EQ(::stat(log.files[1].c_str(), &b), 0);
-    EXPECT_EQ(a.st_ino, b.st_ino);
     EXPECT_THAT(ChangeFiles(), ElementsAre(fs::path(log.files[1]).filename().string()));
     EXPECT_TRUE(failure.desktop.empty() && failure.answer.empty());
+
+    // The next run writes Paneltrove.bmp over in place: what the desktop shows stays.
+    const std::string shown = Read(log.files[1]);
+    EXPECT_EQ(shown, Read(bitmap));
+    std::ofstream(bitmap, std::ios::trunc) << "half a conversion";
+    EXPECT_EQ(Read(log.files[1]), shown);
 }
 
 TEST_F(Changes, ARefusedChangeKeepsTheFileShownAndRemovesTheNewOne) {
