@@ -1,0 +1,192 @@
+// Xfce and KDE Plasma over D-Bus, against stand-in services on a private bus: which
+// service, object, method and arguments they get, and what a refusal gives.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+#include <mutex>
+
+#include "PlasmaWallpaper.h"
+#include "TestSession.h"
+#include "XfceWallpaper.h"
+
+namespace pt {
+namespace {
+
+using posix::Placement;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Answers every call to its object with the handler's reply and keeps the calls.
+class StandInService : public QDBusVirtualObject {
+public:
+    using Handler = std::function<QDBusMessage(const QDBusMessage&)>;
+    explicit StandInService(Handler handler) : handler_(std::move(handler)) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            calls_.push_back(call);
+        }
+        QDBusConnection(connection).send(handler_(call));
+        return true;
+    }
+    std::vector<QDBusMessage> Calls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+
+private:
+    Handler handler_;
+    std::mutex mutex_;
+    std::vector<QDBusMessage> calls_;
+};
+
+class OverDBus : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        test::EnsureQtApplication();
+        bus = new test::PrivateBus;
+        // The services answer on a thread of their own while the caller blocks.
+        thread = new QThread;
+        thread->start();
+    }
+    static void TearDownTestSuite() {
+        thread->quit();
+        thread->wait();
+        delete thread;
+        delete bus;
+    }
+
+    // Puts a stand-in under the well-known name and object path.
+    void Serve(const QString& name, const QString& path, StandInService::Handler handler) {
+        service = new StandInService(std::move(handler));
+        service->moveToThread(thread);
+        QDBusConnection conn = QDBusConnection::connectToBus(Address(), "service");
+        ASSERT_TRUE(conn.registerVirtualObject(path, service, QDBusConnection::SingleNode));
+        ASSERT_TRUE(conn.registerService(name));
+    }
+    void TearDown() override {
+        QDBusConnection::disconnectFromBus("service");
+        QDBusConnection::disconnectFromBus("client");
+        if (service) service->deleteLater();
+    }
+
+    static QString Address() { return QString::fromStdString(bus->address()); }
+    static QDBusConnection Client() { return QDBusConnection::connectToBus(Address(), "client"); }
+
+    // "METHOD arg, arg, ..." of each call, variants opened.
+    std::vector<std::string> Calls() {
+        std::vector<std::string> out;
+        for (const QDBusMessage& m : service->Calls()) {
+            QStringList args;
+            for (const QVariant& a : m.arguments()) {
+                const QVariant v =
+                    a.canConvert<QDBusVariant>() ? a.value<QDBusVariant>().variant() : a;
+                args << v.toString() + (v.typeId() == QMetaType::Int ? ":int" : "");
+            }
+            out.push_back((m.member() + " " + args.join(", ")).toStdString());
+        }
+        return out;
+    }
+
+    static inline test::PrivateBus* bus = nullptr;
+    static inline QThread* thread = nullptr;
+    StandInService* service = nullptr;
+};
+
+// xfconf: properties of the xfce4-desktop channel below /backdrop, as GetAllProperties
+// gives them (an error when there are none), and SetProperty refusing `refused`.
+StandInService::Handler Xfconf(QVariantMap properties, QString refused = {}) {
+    return [=](const QDBusMessage& call) {
+        if (call.member() == "GetAllProperties") {
+            if (properties.isEmpty()) {
+                return call.createErrorReply("org.xfce.Xfconf.Error.PropertyNotFound",
+                                             "Property \"/backdrop\" does not exist");
+            }
+            return call.createReply(QVariant::fromValue(properties));
+        }
+        if (call.arguments().value(1).toString() == refused) {
+            return call.createErrorReply("org.xfce.Xfconf.Error.PermissionDenied",
+                                         "Permission denied");
+        }
+        return call.createReply();
+    };
+}
+
+TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
+    const QString ws0 = "/backdrop/screen0/monitorHDMI-1/workspace0/";
+    const QString ws1 = "/backdrop/screen0/monitorHDMI-1/workspace1/";
+    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf",
+          Xfconf({{ws0 + "last-image", "/old.png"},
+                  {ws0 + "image-style", 5},
+                  {ws1 + "last-image", "/old.png"},
+                  {"/backdrop/single-workspace-mode", true}}));
+    const posix::SetterAnswer a =
+        posix::XfceWallpaper("HDMI-1", Client()).Set("/d/Paneltrove-1.bmp", Placement::kTiled);
+    ASSERT_TRUE(a.accepted) << a.answer;
+    const std::string w0 = ws0.toStdString(), w1 = ws1.toStdString();
+    EXPECT_THAT(
+        Calls(),
+        ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
+                    "SetProperty xfce4-desktop, " + w0 + "image-style, 2:int",
+                    "SetProperty xfce4-desktop, " + w0 + "last-image, /d/Paneltrove-1.bmp",
+                    "SetProperty xfce4-desktop, " + w1 + "image-style, 2:int",
+                    "SetProperty xfce4-desktop, " + w1 + "last-image, /d/Paneltrove-1.bmp"));
+}
+
+TEST_F(OverDBus, XfceCreatesTheCurrentMonitorsEntryWhenThereIsNone) {
+    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({}));
+    ASSERT_TRUE(posix::XfceWallpaper("eDP-1", Client()).Set("/d/a.bmp", Placement::kNone).accepted);
+    EXPECT_THAT(Calls(),
+                ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
+                            "SetProperty xfce4-desktop, "
+                            "/backdrop/screen0/monitoreDP-1/workspace0/last-image, /d/a.bmp"));
+}
+
+TEST_F(OverDBus, XfceRefusingAPropertyIsNotAccepted) {
+    const QString image = "/backdrop/screen0/monitor0/workspace0/last-image";
+    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({{image, "/old.png"}}, image));
+    const posix::SetterAnswer a =
+        posix::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kCentred);
+    EXPECT_FALSE(a.accepted);
+    EXPECT_THAT(a.answer, HasSubstr("last-image: Permission denied"));
+}
+
+TEST_F(OverDBus, PlasmaRunsTheScriptOfTheFilesUriInTheShell) {
+    Serve("org.kde.plasmashell", "/PlasmaShell",
+          [](const QDBusMessage& call) { return call.createReply(); });
+    const std::string file = "/home/u/a \"b\".bmp";
+    const posix::SetterAnswer a = posix::PlasmaWallpaper(Client()).Set(file, Placement::kStretched);
+    ASSERT_TRUE(a.accepted) << a.answer;
+    const std::vector<QDBusMessage> calls = service->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].interface(), "org.kde.PlasmaShell");
+    EXPECT_EQ(calls[0].member(), "evaluateScript");
+    EXPECT_EQ(calls[0].arguments().value(0).toString().toStdString(),
+              posix::PlasmaScript("file:///home/u/a%20%22b%22.bmp", Placement::kStretched));
+}
+
+TEST_F(OverDBus, APlasmaScriptErrorOrNoShellAtAllIsNotAccepted) {
+    const posix::SetterAnswer absent =
+        posix::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+    EXPECT_FALSE(absent.accepted);
+    EXPECT_FALSE(absent.answer.empty());
+
+    Serve("org.kde.plasmashell", "/PlasmaShell", [](const QDBusMessage& call) {
+        return call.createErrorReply("org.freedesktop.DBus.Error.Failed", "Widgets are locked");
+    });
+    const posix::SetterAnswer refused =
+        posix::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+    EXPECT_FALSE(refused.accepted);
+    EXPECT_EQ(refused.answer, "Widgets are locked");
+}
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,100 @@
+// The GNOME-family wallpaper against GSettings' keyfile backend in a temporary
+// configuration folder, with the installed desktop schemas; the keys are read back from
+// the file the backend wrote.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "GSettingsWallpaper.h"
+#include "TestSession.h"
+
+namespace pt {
+namespace {
+
+using posix::GSettingsWallpaper;
+using posix::Placement;
+
+class GnomeBackground : public ::testing::Test {
+protected:
+    // GIO settles its backend and folders at first use, once per process: before that.
+    static void SetUpTestSuite() {
+        home = new test::TempFolder;
+        setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        setenv("XDG_CONFIG_HOME", (*home / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (*home / "data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
+        unsetenv("GSETTINGS_SCHEMA_DIR");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    static void TearDownTestSuite() { delete home; }
+
+    // The value of a key under org.gnome.desktop.background as the backend's file holds it.
+    static std::optional<std::string> Stored(const char* key) {
+        GKeyFile* file = g_key_file_new();
+        std::optional<std::string> result;
+        const std::string path = *home / "config/glib-2.0/settings/keyfile";
+        if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
+            gchar* text = g_key_file_get_value(file, "org/gnome/desktop/background", key, nullptr);
+            if (text) {
+                GVariant* v =
+                    g_variant_parse(G_VARIANT_TYPE_STRING, text, nullptr, nullptr, nullptr);
+                if (v) {
+                    result = g_variant_get_string(v, nullptr);
+                    g_variant_unref(v);
+                }
+                g_free(text);
+            }
+        }
+        g_key_file_free(file);
+        return result;
+    }
+
+    static inline test::TempFolder* home = nullptr;
+};
+
+TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
+    // A space and letters outside ASCII: the URI carries them percent-encoded.
+    const std::string file = *home / "壁 紙.bmp";
+    for (const auto& [placement, options] :
+         {std::pair{Placement::kCentred, "centered"}, std::pair{Placement::kTiled, "wallpaper"},
+          std::pair{Placement::kStretched, "stretched"}}) {
+        const posix::SetterAnswer a =
+            GSettingsWallpaper(posix::kGnomeBackground).Set(file, placement);
+        ASSERT_TRUE(a.accepted) << a.answer;
+        EXPECT_EQ(Stored("picture-options"), options);
+    }
+    const std::optional<std::string> uri = Stored("picture-uri");
+    ASSERT_TRUE(uri);
+    EXPECT_EQ(uri->rfind("file:///", 0), 0u) << *uri;
+    const std::string encoded = "/%E5%A3%81%20%E7%B4%99.bmp";
+    EXPECT_EQ(uri->substr(uri->size() - encoded.size()), encoded) << *uri;
+    gchar* back = g_filename_from_uri(uri->c_str(), nullptr, nullptr);
+    EXPECT_STREQ(back, file.c_str());
+    g_free(back);
+    EXPECT_EQ(Stored("picture-uri-dark"), uri);
+}
+
+TEST_F(GnomeBackground, NoneGivenLeavesTheDesktopsOwnPlacement) {
+    GSettings* settings = g_settings_new("org.gnome.desktop.background");
+    g_settings_set_string(settings, "picture-options", "zoom");
+    g_settings_sync();
+    g_object_unref(settings);
+    const std::string file = *home / "a.bmp";
+    ASSERT_TRUE(GSettingsWallpaper(posix::kGnomeBackground).Set(file, Placement::kNone).accepted);
+    EXPECT_EQ(Stored("picture-options"), "zoom");
+    EXPECT_EQ(Stored("picture-uri"), "file://" + file);
+}
+
+TEST_F(GnomeBackground, AMissingSchemaIsNotAcceptedAndNamed) {
+    constexpr posix::GSettingsTarget kAbsent{"Test", "org.example.absent.background", "picture-uri",
+                                             true, false};
+    const posix::SetterAnswer a =
+        GSettingsWallpaper(kAbsent).Set(*home / "a.bmp", Placement::kTiled);
+    EXPECT_FALSE(a.accepted);
+    EXPECT_NE(a.answer.find("org.example.absent.background"), std::string::npos) << a.answer;
+}
+
+}  // namespace
+}  // namespace pt

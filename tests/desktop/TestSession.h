@@ -1,0 +1,75 @@
+// Pieces of a desktop session of the tests' own, so that no test reaches the developer's:
+// an Xvfb server on a display it picks itself, a private D-Bus bus, a temporary folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pt::test {
+
+// A child process that is ended (SIGTERM, then waited for) when the object goes.
+class Child {
+public:
+    // Starts `argv` (argv[0] looked up on PATH); `keepFd` stays open in the child.
+    Child(const std::vector<std::string>& argv, int keepFd);
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child();
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Reads one line that a child writes to the pipe's read end, within ten seconds; empty
+// text when none came.
+std::string ReadLine(int fd);
+
+// An Xvfb server of the given size and depth 24 on a free display, without reset when
+// its last client leaves.
+class Xvfb {
+public:
+    Xvfb(int width, int height);
+    const std::string& display() const { return display_; }  // ":N"
+
+private:
+    std::string display_;
+    std::optional<Child> child_;
+};
+
+// A D-Bus daemon with a session bus of its own.
+class PrivateBus {
+public:
+    PrivateBus();
+    const std::string& address() const { return address_; }
+
+private:
+    std::string address_;
+    std::optional<Child> child_;
+};
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class TempFolder {
+public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Makes the process's QCoreApplication when there is none yet (the JavaScript engine and
+// QtDBus want one).
+void EnsureQtApplication();
+
+// Where the tests put the screenshots they take (made on first use).
+std::string ScreenshotFolder();
+
+}  // namespace pt::test

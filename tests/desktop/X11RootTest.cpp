@@ -1,0 +1,227 @@
+// The plain X11 wallpaper under an Xvfb server of the test's own: the root pixmap read
+// back against the picture, and the one pixmap that stays after many runs.
+#include <gtest/gtest.h>
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "TestSession.h"
+#include "X11RootWallpaper.h"
+
+namespace pt {
+namespace {
+
+using posix::Placement;
+using posix::X11RootWallpaper;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+template <typename T>
+std::unique_ptr<T, decltype(&std::free)> Take(T* p) {
+    return {p, &std::free};
+}
+
+// 100 x 60: red, green, blue and white quarters, and one yellow pixel at the top left, so
+// that an offset or a flip shows.
+QImage Picture() {
+    QImage image(100, 60, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, 50, 30, Qt::red);
+    p.fillRect(50, 0, 50, 30, Qt::green);
+    p.fillRect(0, 30, 50, 30, Qt::blue);
+    p.fillRect(50, 30, 50, 30, Qt::white);
+    p.end();
+    image.setPixel(0, 0, qRgb(255, 255, 0));
+    return image;
+}
+
+class X11Root : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        xvfb = new test::Xvfb(kWidth, kHeight);
+        conn = xcb_connect(xvfb->display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(conn), 0);
+        root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+        rootAtom = Atom("_XROOTPMAP_ID");
+        esetrootAtom = Atom("ESETROOT_PMAP_ID");
+        pixmapsBefore = PixmapCount();
+    }
+    static void TearDownTestSuite() {
+        xcb_disconnect(conn);
+        delete xvfb;
+    }
+
+    void SetUp() override { ASSERT_TRUE(Picture().save(QString::fromStdString(bitmap), "BMP")); }
+
+    static xcb_atom_t Atom(const char* name) {
+        auto r = Take(xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name),
+                                            nullptr));
+        return r->atom;
+    }
+
+    static xcb_pixmap_t Published(xcb_atom_t atom) {
+        auto r = Take(xcb_get_property_reply(
+            conn, xcb_get_property(conn, 0, root, atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+        if (!r || xcb_get_property_value_length(r.get()) != 4) return 0;
+        return *static_cast<xcb_pixmap_t*>(xcb_get_property_value(r.get()));
+    }
+
+    static bool Exists(xcb_pixmap_t pixmap) {
+        return Take(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, pixmap), nullptr)) !=
+               nullptr;
+    }
+
+    static QImage Read(xcb_drawable_t drawable) {
+        auto r = Take(xcb_get_image_reply(
+            conn,
+            xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, kWidth, kHeight, ~0u),
+            nullptr));
+        if (!r) return {};
+        QImage image(xcb_get_image_data(r.get()), kWidth, kHeight, QImage::Format_RGB32);
+        return image.copy();
+    }
+
+    // Pixmaps that all clients of the server hold, the gone but kept ones included.
+    static int PixmapCount() {
+        const xcb_atom_t pixmapType = Atom("PIXMAP");
+        int n = 0;
+        auto clients =
+            Take(xcb_res_query_clients_reply(conn, xcb_res_query_clients(conn), nullptr));
+        for (auto it = xcb_res_query_clients_clients_iterator(clients.get()); it.rem;
+             xcb_res_client_next(&it)) {
+            auto res = Take(xcb_res_query_client_resources_reply(
+                conn, xcb_res_query_client_resources(conn, it.data->resource_base), nullptr));
+            if (!res) continue;
+            for (auto t = xcb_res_query_client_resources_types_iterator(res.get()); t.rem;
+                 xcb_res_type_next(&t)) {
+                if (t.data->resource_type == pixmapType) n += static_cast<int>(t.data->count);
+            }
+        }
+        return n;
+    }
+
+    posix::SetterAnswer Run(Placement placement) {
+        return X11RootWallpaper(xvfb->display()).Set(bitmap, placement);
+    }
+
+    static inline test::Xvfb* xvfb = nullptr;
+    static inline xcb_connection_t* conn = nullptr;
+    static inline xcb_window_t root = 0;
+    static inline xcb_atom_t rootAtom = 0, esetrootAtom = 0;
+    static inline int pixmapsBefore = 0;
+    test::TempFolder folder;
+    const std::string bitmap = folder / "Paneltrove.bmp";
+};
+
+struct PlacementCase {
+    const char* name;
+    Placement placement;
+    // The colour that the screen should show at (x, y).
+    QRgb (*expected)(const QImage& picture, int x, int y);
+};
+
+QRgb Centred(const QImage& p, int x, int y) {
+    const int left = (kWidth - p.width()) / 2, top = (kHeight - p.height()) / 2;
+    const QPoint at(x - left, y - top);
+    return p.rect().contains(at) ? p.pixel(at) : qRgb(0, 0, 0);
+}
+
+QRgb Tiled(const QImage& p, int x, int y) {
+    return p.pixel(x % p.width(), y % p.height());
+}
+
+class Placements : public X11Root, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(Placements, TheRootPixmapAndTheScreenShowThePictureSoPlaced) {
+    ASSERT_TRUE(Run(GetParam().placement).accepted);
+    const xcb_pixmap_t pixmap = Published(rootAtom);
+    ASSERT_NE(pixmap, 0u);
+    EXPECT_EQ(Published(esetrootAtom), pixmap);
+    const QImage kept = Read(pixmap);
+    const QImage screen = Read(root);
+    ASSERT_FALSE(kept.isNull());
+    screen.save(
+        QString::fromStdString(test::ScreenshotFolder() + "/x11-" + GetParam().name + ".png"));
+    EXPECT_EQ(screen, kept) << "the root window does not show the published pixmap";
+
+    const QImage picture = Picture();
+    if (GetParam().expected) {
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if ((kept.pixel(x, y) & 0xFFFFFF) !=
+                    (GetParam().expected(picture, x, y) & 0xFFFFFF)) {
+                    ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    } else {
+        // Stretched: each quarter of the screen takes one quarter's colour, smoothing aside.
+        EXPECT_EQ(QColor(kept.pixel(160, 120)), QColor(Qt::red));
+        EXPECT_EQ(QColor(kept.pixel(480, 120)), QColor(Qt::green));
+        EXPECT_EQ(QColor(kept.pixel(160, 360)), QColor(Qt::blue));
+        EXPECT_EQ(QColor(kept.pixel(480, 360)), QColor(Qt::white));
+        EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::white));
+        EXPECT_EQ(QColor(kept.pixel(1, 1)).yellow(), 255);  // the marker, grown
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, Placements,
+                         ::testing::Values(PlacementCase{"centred", Placement::kCentred, Centred},
+                                           PlacementCase{"tiled", Placement::kTiled, Tiled},
+                                           PlacementCase{"stretched", Placement::kStretched,
+                                                         nullptr},
+                                           PlacementCase{"none", Placement::kNone, Centred}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(X11Root, ManyRunsKeepExactlyOnePixmapAndFreeTheEarlierOnes) {
+    xcb_pixmap_t previous = 0;
+    for (Placement p :
+         {Placement::kCentred, Placement::kTiled, Placement::kStretched, Placement::kCentred}) {
+        ASSERT_TRUE(Run(p).accepted);
+        const xcb_pixmap_t published = Published(rootAtom);
+        EXPECT_TRUE(Exists(published));
+        EXPECT_EQ(PixmapCount(), pixmapsBefore + 1);
+        // The earlier run's client is still held while this one runs, so the ids differ;
+        // a later run may get the freed id again.
+        if (previous != 0) {
+            EXPECT_NE(published, previous);
+            EXPECT_FALSE(Exists(previous));
+        }
+        previous = published;
+    }
+}
+
+TEST_F(X11Root, APictureLargerThanTheScreenIsCutWhenCentred) {
+    QImage big(800, 600, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    big.setPixel(80, 60, qRgb(255, 0, 0));  // lands on the screen's top left corner
+    ASSERT_TRUE(big.save(QString::fromStdString(bitmap), "BMP"));
+    ASSERT_TRUE(Run(Placement::kCentred).accepted);
+    const QImage kept = Read(Published(rootAtom));
+    EXPECT_EQ(QColor(kept.pixel(0, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::green));
+}
+
+TEST_F(X11Root, NoServerOrNoPictureIsNotAcceptedAndSaysWhy) {
+    const posix::SetterAnswer noServer = X11RootWallpaper(":9999").Set(bitmap, Placement::kTiled);
+    EXPECT_FALSE(noServer.accepted);
+    EXPECT_NE(noServer.answer.find(":9999"), std::string::npos) << noServer.answer;
+
+    const xcb_pixmap_t before = Published(rootAtom);
+    const posix::SetterAnswer noPicture =
+        X11RootWallpaper(xvfb->display()).Set(folder / "missing.bmp", Placement::kTiled);
+    EXPECT_FALSE(noPicture.accepted);
+    EXPECT_FALSE(noPicture.answer.empty());
+    EXPECT_EQ(Published(rootAtom), before);
+}
+
+}  // namespace
+}  // namespace pt
