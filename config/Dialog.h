@@ -18,7 +18,7 @@ namespace pt {
 inline constexpr const char* kConfigProgramTitle = "PaneltroveConfig";
 
 class Dialog {
-  public:
+public:
     struct Services {
         FileSystem& files;
         DirListing& listing;
@@ -65,7 +65,7 @@ class Dialog {
     // The drive list's current drive, or -1 before one is set.
     int CurrentDrive() const { return currentDrive_; }
 
-  private:
+private:
     // Sets the drive list's current drive to the drive with this root; fires the change
     // event when that changes the drive. Raises the device-unavailable error for a root
     // that is not in the list.

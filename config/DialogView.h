@@ -18,7 +18,7 @@ struct FolderRow {
 };
 
 class DialogView {
-  public:
+public:
     DialogView() = default;
     DialogView(const DialogView&) = delete;
     DialogView& operator=(const DialogView&) = delete;

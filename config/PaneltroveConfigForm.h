@@ -13,7 +13,7 @@ namespace pt {
 inline constexpr const char* kConfigTitle = "PaneltroveConfiguration";
 
 class PaneltroveConfigForm {
-  public:
+public:
     struct Services {
         WallConf& conf;
         FileSystem& files;
@@ -46,7 +46,7 @@ class PaneltroveConfigForm {
     // closed; on OK it has written the chosen folder into Dir_Text (not saved).
     void Cmd_ref_Click();
 
-  private:
+private:
     Services s_;
     PaneltroveConfigView& view_;
 };

@@ -12,7 +12,7 @@ namespace pt {
 enum class ConfigOption { Opt_center, Opt_tile, Opt_enl };
 
 class PaneltroveConfigView {
-  public:
+public:
     PaneltroveConfigView() = default;
     PaneltroveConfigView(const PaneltroveConfigView&) = delete;
     PaneltroveConfigView& operator=(const PaneltroveConfigView&) = delete;

@@ -20,7 +20,7 @@ struct OpenedFolder {
 };
 
 class Drives {
-  public:
+public:
     Drives() = default;
     Drives(const Drives&) = delete;
     Drives& operator=(const Drives&) = delete;

@@ -13,7 +13,7 @@
 namespace pt::fake {
 
 class FakeDrives : public Drives {
-  public:
+public:
     explicit FakeDrives(FakeFileSystem& fs) : fs_(fs) {}
 
     // Adds a drive (and its root folder); listed in the order added. Its text is the root,
@@ -31,7 +31,7 @@ class FakeDrives : public Drives {
     std::map<std::string, std::string> currentFolders;  // root -> that drive's current folder
     std::vector<std::string> log;                       // "open PATH"
 
-  private:
+private:
     FakeFileSystem& fs_;
     std::vector<Drive> drives_;
 };

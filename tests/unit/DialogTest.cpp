@@ -23,7 +23,7 @@ using ::testing::IsEmpty;
 
 // Two drives: the root file system, which holds the current folder, and a USB stick.
 class ChooserTest : public ::testing::Test {
-  protected:
+protected:
     ChooserTest() {
         drives.AddDrive(P("/"));
         drives.AddDrive(P("/media/usb"), "STICK");
@@ -165,10 +165,19 @@ TEST_F(ChooserTest, AFailingDriveIsReportedOnceAndTheListsReturnToTheCurrentFold
 }
 
 TEST_F(ChooserTest, AStartFolderOnAFailingDriveStartsAtTheCurrentFolder) {
-    files.FailOn(P("/media/usb"), RuntimeError(kDeviceUnavailable));
-    Load(P("/media/usb/pics"));
-    EXPECT_EQ(dialog.CurrentDrive(), 0);
-    EXPECT_EQ(dialog.DirPath(), P("/home/user"));
+    // A drive that cannot even be looked at fails the lookup: nothing to report. One that
+    // can be looked at but not opened fails its drive change: reported once.
+    for (const auto& [operation, messageCount] : {std::pair{"", 0u}, std::pair{"open", 1u}}) {
+        files.ClearFailures();
+        for (const char* path : {"/media/usb", "/media/usb/pics"}) {
+            files.FailOn(P(path), RuntimeError(kDeviceUnavailable), operation);
+        }
+        messages.shown.clear();
+        Load(P("/media/usb/pics"));
+        EXPECT_EQ(dialog.CurrentDrive(), 0) << operation;
+        EXPECT_EQ(dialog.DirPath(), P("/home/user")) << operation;
+        EXPECT_EQ(messages.shown.size(), messageCount) << operation;
+    }
 }
 
 TEST_F(ChooserTest, AFolderThatCannotBeOpenedIsReportedAndTheListStays) {

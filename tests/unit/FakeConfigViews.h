@@ -15,7 +15,7 @@
 namespace pt::fake {
 
 class FakeDialogView : public DialogView {
-  public:
+public:
     // What the user does while the chooser is open.
     using Script = std::function<void(Dialog&, FakeDialogView&)>;
 
@@ -45,12 +45,12 @@ class FakeDialogView : public DialogView {
     bool shown = false;
     bool closed = false;
 
-  private:
+private:
     Script script_;
 };
 
 class FakeConfigView : public PaneltroveConfigView {
-  public:
+public:
     std::string DirText() override { return dirText; }
     void SetDirText(const std::string& text) override { dirText = text; }
     bool OptionSelected(ConfigOption option) override { return selected == option; }

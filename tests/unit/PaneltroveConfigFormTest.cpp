@@ -27,7 +27,7 @@ constexpr const char* kSourceDirKey = "Paneltrove/FileListConf/SourceDir";
 constexpr const char* kTileModeKey = "Paneltrove/FileListConf/TileMode";
 
 class ConfigFormTest : public ::testing::Test {
-  protected:
+protected:
     ConfigFormTest() {
         drives.AddDrive(P("/"));
         files.AddFolder(P("/pics/summer"));
