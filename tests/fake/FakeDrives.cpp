@@ -1,0 +1,71 @@
+#include "FakeDrives.h"
+
+#include <algorithm>
+
+namespace pt::fake {
+
+namespace {
+
+// "." and ".." parts and doubled or trailing separators resolved as text.
+std::string Resolved(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t end = path.find(kSep, pos);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(pos, end - pos);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        pos = end + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts) out += kSep + p;
+    return out.empty() ? std::string(1, kSep) : out;
+}
+
+bool Holds(const std::string& root, const std::string& path) {
+    if (path.compare(0, root.size(), root) != 0) return false;
+    return path.size() == root.size() || root.back() == kSep || path[root.size()] == kSep;
+}
+
+}  // namespace
+
+void FakeDrives::AddDrive(const std::string& root, const std::string& label) {
+    fs_.AddFolder(root);
+    drives_.push_back({root, label.empty() ? root : root + " [" + label + "]"});
+}
+
+std::string FakeDrives::DriveOf(const std::string& path) {
+    if (path.empty() || path[0] != kSep || (path.size() > 1 && path[1] == kSep)) return {};
+    std::string best;
+    for (const Drive& d : drives_) {
+        if (Holds(d.root, path) && d.root.size() > best.size()) best = d.root;
+    }
+    return best;
+}
+
+std::string FakeDrives::CurrentFolderOf(const std::string& root) {
+    auto it = currentFolders.find(root);
+    if (it != currentFolders.end()) return it->second;
+    return DriveOf(fs_.currentFolder) == root ? fs_.currentFolder : root;
+}
+
+OpenedFolder FakeDrives::OpenFolder(const std::string& path) {
+    log.push_back("open " + path);
+    if (path.empty() || path[0] != kSep) throw RuntimeError(kPathNotFound);
+    OpenedFolder out{Resolved(path), {}};
+    fs_.CheckFailure(out.path, "open");
+    if (!fs_.IsFolder(out.path)) throw RuntimeError(kPathNotFound);
+    for (const DirEntry& e : fs_.List(JoinPath(out.path, "*")).entries) {
+        if ((e.attributes & kAttrDirectory) && !(e.attributes & (kAttrHidden | kAttrSystem))) {
+            out.subFolders.push_back(e.name);
+        }
+    }
+    std::sort(out.subFolders.begin(), out.subFolders.end());
+    return out;
+}
+
+}  // namespace pt::fake
