@@ -62,13 +62,6 @@ const char* QtFormatName(PictureFormat format) {
 Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
     const char* name = QtFormatName(format);
     if (!name) return codec::kUnsupported;
-    {
-        const QByteArray local = QFile::encodeName(path);
-        codec::FileSource file(local.constData());
-        if (!file.ok()) return codec::kUnreadable;
-        codec::ByteReader in(file);
-        if (!codec::LooksComplete(format, in)) return codec::kUnreadable;
-    }
     QImageReader::setAllocationLimit(kAllocationLimitMb);
     QImageReader reader(path, name);
     reader.setAutoDetectImageFormat(false);
@@ -93,6 +86,13 @@ Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
     if (size.isValid()) {
         if (Status s = codec::CheckDimensions(size.width(), size.height()); s != codec::kOk)
             return s;
+    }
+    {
+        const QByteArray local = QFile::encodeName(path);
+        codec::FileSource file(local.constData());
+        if (!file.ok()) return codec::kUnreadable;
+        codec::ByteReader in(file);
+        if (!codec::LooksComplete(format, in)) return codec::kUnreadable;
     }
     if (!reader.read(&image)) return FromReaderError(reader.error());
     if (image.isNull()) return codec::kUnreadable;
