@@ -1,10 +1,9 @@
 // The converter libraries for real on files they must refuse, and on what the changer
 // relies on besides the pictures: the destination replaced only by a whole bitmap, EXIF
 // orientation, and the run-time errors of a library or entry that is not there.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -22,15 +21,16 @@ using namespace pt::testing;
 class Refusals : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Shell(dir.path(),
-                          "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
-                          " && gm convert ref.ppm r.png && gm convert ref.ppm -quality 90 r.jpg"
-                          " && gm convert ref.ppm -compress LZW r.tif && gm convert ref.ppm BMP3:r.bmp"
-                          " && gm convert ref.ppm -colors 64 r.gif && gm convert ref.ppm PCX:r.pcx"
-                          " && gm convert ref.ppm TGA:r.tga && cp ref.ppm r.pnm"
-                          " && gm convert ref.ppm -resize '768x512!' PCD:r.pcd"
-                          " && for s in 16 32; do gm convert ref.ppm -resize ${s}x${s}! -colors 16 i$s.ppm;"
-                          " done && ppmtowinicon i16.ppm i32.ppm > r.ico"));
+        ASSERT_TRUE(
+            Shell(dir.path(),
+                  "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
+                  " && gm convert ref.ppm r.png && gm convert ref.ppm -quality 90 r.jpg"
+                  " && gm convert ref.ppm -compress LZW r.tif && gm convert ref.ppm BMP3:r.bmp"
+                  " && gm convert ref.ppm -colors 64 r.gif && gm convert ref.ppm PCX:r.pcx"
+                  " && gm convert ref.ppm TGA:r.tga && cp ref.ppm r.pnm"
+                  " && gm convert ref.ppm -resize '768x512!' PCD:r.pcd"
+                  " && for s in 16 32; do gm convert ref.ppm -resize ${s}x${s}! -colors 16 i$s.ppm;"
+                  " done && ppmtowinicon i16.ppm i32.ppm > r.ico"));
     }
 
     std::int16_t Convert(LazyFunction<ConverterFunction>& entry, const std::string& source,
@@ -66,7 +66,9 @@ std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
     return ~c;
 }
 
-void Truncate(Bytes& b) { b.resize(b.size() / 2); }
+void Truncate(Bytes& b) {
+    b.resize(b.size() / 2);
+}
 
 // The PNG's header chunk says 100000 x 100000, with a checksum that fits.
 void HugePng(Bytes& b) {
@@ -86,7 +88,9 @@ void HugeJpeg(Bytes& b) {
     }
 }
 
-void HugeLittleEndian16(Bytes& b, std::size_t at) { b[at] = b[at + 1] = b[at + 2] = b[at + 3] = 0xFF; }
+void HugeLittleEndian16(Bytes& b, std::size_t at) {
+    b[at] = b[at + 1] = b[at + 2] = b[at + 3] = 0xFF;
+}
 
 TEST_F(Refusals, DamagedTruncatedAndOversizedFilesGiveAStatusQuicklyAndLeaveTheBitmap) {
     struct Row {
@@ -106,17 +110,25 @@ TEST_F(Refusals, DamagedTruncatedAndOversizedFilesGiveAStatusQuicklyAndLeaveTheB
         {"icon truncated", false, "r.ico", Truncate, 1},
         {"bmp truncated", false, "r.bmp", Truncate, 1},
         // Qt's reader refuses so wide a header itself, as damaged.
-        {"bmp over the pixel limit", false, "r.bmp", [](Bytes& b) { HugeLittleEndian16(b, 18); b[21] = 0; }, 1},
+        {"bmp over the pixel limit", false, "r.bmp",
+         [](Bytes& b) {
+             HugeLittleEndian16(b, 18);
+             b[21] = 0;
+         },
+         1},
         {"pcx truncated", false, "r.pcx", Truncate, 1},
         {"pcx over the pixel limit", false, "r.pcx", [](Bytes& b) { HugeLittleEndian16(b, 8); }, 3},
         {"tga truncated", false, "r.tga", Truncate, 1},
-        {"tga over the pixel limit", false, "r.tga", [](Bytes& b) { HugeLittleEndian16(b, 12); }, 3},
+        {"tga over the pixel limit", false, "r.tga", [](Bytes& b) { HugeLittleEndian16(b, 12); },
+         3},
         {"pnm truncated", false, "r.pnm", Truncate, 1},
-        {"pnm over the pixel limit", false, "r.pnm", [](Bytes& b) {
+        {"pnm over the pixel limit", false, "r.pnm",
+         [](Bytes& b) {
              const std::string big = "P6\n99999 99999\n255\n";
              b.assign(big.begin(), big.end());
              b.resize(b.size() + 100, 7);
-         }, 3},
+         },
+         3},
         {"pcd truncated", false, "r.pcd", Truncate, 1},
         {"no picture at all", false, "r.pnm", [](Bytes& b) { b.assign(100, 'x'); }, 2},
         {"gif truncated", true, "r.gif", Truncate, 1},
@@ -129,7 +141,8 @@ TEST_F(Refusals, DamagedTruncatedAndOversizedFilesGiveAStatusQuicklyAndLeaveTheB
         WriteBytes(out, {'o', 'l', 'd'});
         const std::string source = Variant(row.from, "case.bin", row.change);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Convert(row.gif ? converters.fGif2Bmp : converters.autoconv, source, out), row.status);
+        EXPECT_EQ(Convert(row.gif ? converters.fGif2Bmp : converters.autoconv, source, out),
+                  row.status);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_EQ(ReadBytes(out), (Bytes{'o', 'l', 'd'}));
         EXPECT_FALSE(::access((out + ".part").c_str(), F_OK) == 0);
@@ -154,14 +167,16 @@ TEST_F(Refusals, ADestinationThatCannotBeWrittenGivesFour) {
 
 TEST_F(Refusals, AnExifRotatedJpegComesOutUpright) {
     // Left half red, right half blue; the camera says: turn a quarter right to show it.
-    ASSERT_TRUE(Shell(dir.path(),
-                      "gm convert -size 20x20 xc:red -size 20x20 xc:blue +append -quality 95 side.jpg"));
+    ASSERT_TRUE(
+        Shell(dir.path(),
+              "gm convert -size 20x20 xc:red -size 20x20 xc:blue +append -quality 95 side.jpg"));
     const std::string rotated = Variant("side.jpg", "rotated.jpg", [](Bytes& b) {
-        const std::uint8_t exif[] = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,
-                                     'M', 'M', 0, 42, 0, 0, 0, 8,   // TIFF header, IFD at 8
-                                     0, 1,                          // one entry
-                                     0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0,  // orientation 6
-                                     0, 0, 0, 0};
+        const std::uint8_t exif[] = {
+            0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M',
+            0,    42,   0, 0,  0,   8,                            // TIFF header, IFD at 8
+            0,    1,                                              // one entry
+            0x01, 0x12, 0, 3,  0,   0,   0,   1,   0, 6, 0,   0,  // orientation 6
+            0,    0,    0, 0};
         b.insert(b.begin() + 2, std::begin(exif), std::end(exif));
     });
     ASSERT_EQ(Convert(converters.autoconv, rotated, dir.At("up.bmp")), 0);

@@ -60,8 +60,9 @@ TEST_F(LinuxPictures, TheSecondLoaderReadsWhatTheStandardOneRejects) {
 
 TEST_F(LinuxPictures, DamagedAndTruncatedPicturesGiveNineAndTheInvalidPictureText) {
     const std::vector<std::pair<const char*, const char*>> rows = {
-        {"a damaged png", "head -c 60 r.png > bad.png && printf 'garbage garbage' >> bad.png"
-                          " && tail -c +76 r.png >> bad.png"},
+        {"a damaged png",
+         "head -c 60 r.png > bad.png && printf 'garbage garbage' >> bad.png"
+         " && tail -c +76 r.png >> bad.png"},
         {"a truncated jpeg", "head -c 300 r.jpg > bad.png"},
         {"not a picture", "echo 'no picture here' > bad.png"},
         {"no file", "rm -f bad.png"},
@@ -82,8 +83,9 @@ TEST_F(LinuxPictures, ADestinationThatCannotBeWrittenGivesEightWithThePlatformsR
 
 TEST_F(LinuxPictures, TransparentAreasOfTheSecondLoadersPictureComeOutOverBlack) {
     // Opaque red, half transparent red, clear (gm's fourth byte is the opacity).
-    ASSERT_TRUE(Shell(dir.path(), "gm convert -size 3x1 xc:none -fill '#ff000000' -draw 'point 0,0'"
-                                  " -fill '#ff00007f' -draw 'point 1,0' PNG32:alpha.png"));
+    ASSERT_TRUE(Shell(dir.path(),
+                      "gm convert -size 3x1 xc:none -fill '#ff000000' -draw 'point 0,0'"
+                      " -fill '#ff00007f' -draw 'point 1,0' PNG32:alpha.png"));
     const PicturePtr picture = img.LoadPictureWithGdiPlus(dir.At("alpha.png"));
     ASSERT_NE(picture, nullptr);
     files.SavePicture(picture, out);
@@ -101,13 +103,16 @@ TEST_F(LinuxPictures, TheSecondLoaderReadsOnlyTheSystemsFormatsAndWithinItsLimit
     ASSERT_EQ(gdiplus.Startup(token, {}, nullptr), 0);
     FallbackBitmap bitmap = nullptr;
     // GraphicsMagick reads SVG, PostScript and many more; none of them is let through.
-    ASSERT_TRUE(Shell(dir.path(), "printf '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\""
-                                  " height=\"4\"/>' > x.svg && gm convert x.svg x.mvg"));
+    ASSERT_TRUE(Shell(dir.path(),
+                      "printf '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\""
+                      " height=\"4\"/>' > x.svg && gm convert x.svg x.mvg"));
     EXPECT_EQ(gdiplus.CreateBitmapFromFile(dir.At("x.svg"), bitmap), 13);
     EXPECT_EQ(gdiplus.CreateBitmapFromFile(dir.At("x.mvg"), bitmap), 13);
     EXPECT_EQ(gdiplus.CreateBitmapFromFile(dir.At("nothing.png"), bitmap), 10);
     // A header over the pixel limit: refused before the pixels are read.
-    ASSERT_TRUE(Shell(dir.path(), "printf 'P6\\n99999 99999\\n255\\n' > huge.pnm && head -c 1000 r.png >> huge.pnm"));
+    ASSERT_TRUE(
+        Shell(dir.path(),
+              "printf 'P6\\n99999 99999\\n255\\n' > huge.pnm && head -c 1000 r.png >> huge.pnm"));
     EXPECT_NE(gdiplus.CreateBitmapFromFile(dir.At("huge.pnm"), bitmap), 0);
     gdiplus.Shutdown(token);
     EXPECT_EQ(gdiplus.Startup(token, GdiplusStartupInput{2}, nullptr), 17);

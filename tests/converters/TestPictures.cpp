@@ -35,7 +35,8 @@ Bytes ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 namespace {
@@ -43,7 +44,9 @@ namespace {
 std::uint32_t U32(const Bytes& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
 }
-std::uint32_t U16(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8; }
+std::uint32_t U16(const Bytes& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8;
+}
 
 std::optional<Rgb> Fail(std::string* problem, const std::string& why) {
     if (problem) *problem = why;
@@ -58,8 +61,10 @@ std::optional<Rgb> ReadBmp24(const std::string& path, std::string* problem) {
     if (b[0] != 'B' || b[1] != 'M') return Fail(problem, "no BM mark");
     const std::int32_t width = static_cast<std::int32_t>(U32(b, 18));
     const std::int32_t height = static_cast<std::int32_t>(U32(b, 22));
-    if (U32(b, 10) != 54 || U32(b, 14) != 40) return Fail(problem, "not the 40-byte info header at 14");
-    if (U16(b, 26) != 1 || U16(b, 28) != 24 || U32(b, 30) != 0) return Fail(problem, "not 24-bit BI_RGB");
+    if (U32(b, 10) != 54 || U32(b, 14) != 40)
+        return Fail(problem, "not the 40-byte info header at 14");
+    if (U16(b, 26) != 1 || U16(b, 28) != 24 || U32(b, 30) != 0)
+        return Fail(problem, "not 24-bit BI_RGB");
     if (width <= 0 || height <= 0) return Fail(problem, "not a bottom-up size");
     const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
     if (U32(b, 2) != b.size() || U32(b, 34) != stride * height || b.size() != 54 + stride * height)

@@ -37,7 +37,9 @@ struct Rgb {
     int width = 0;
     int height = 0;
     Bytes px;
-    const std::uint8_t* At(int x, int y) const { return px.data() + (std::size_t(y) * width + x) * 3; }
+    const std::uint8_t* At(int x, int y) const {
+        return px.data() + (std::size_t(y) * width + x) * 3;
+    }
 };
 
 // Our 24-bit bitmap read back, checking every header field and the row padding; empty
@@ -48,8 +50,8 @@ std::optional<Rgb> ReadBmp24(const std::string& path, std::string* problem = nul
 std::optional<Rgb> DecodeWithGm(const std::string& dir, const std::string& file);
 
 struct Difference {
-    int max = 0;       // the largest difference of one sample
-    double mean = 0;   // the mean difference over all samples
+    int max = 0;      // the largest difference of one sample
+    double mean = 0;  // the mean difference over all samples
 };
 Difference Compare(const Rgb& a, const Rgb& b);
 
