@@ -25,7 +25,8 @@ using ConverterFunction = std::int16_t PT_STDCALL(char* source, char* destinatio
 
 struct Converters {
     explicit Converters(LibraryLoader& loader)
-        : fGif2Bmp(loader, kGif2BmpLibrary, "fGif2Bmp"), autoconv(loader, kImgConvLibrary, "autoconv") {}
+        : fGif2Bmp(loader, kGif2BmpLibrary, "fGif2Bmp"),
+          autoconv(loader, kImgConvLibrary, "autoconv") {}
 
     LazyFunction<ConverterFunction> fGif2Bmp;
     LazyFunction<ConverterFunction> autoconv;

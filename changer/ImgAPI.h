@@ -13,15 +13,15 @@ namespace pt {
 
 // Status codes of ConvertPictureToBitmap, by the stage at which the error came.
 enum ConvertStatus : std::int16_t {
-    kConvertDone = 0,          // the bitmap was written and the box emptied again
-    kConvertLoadFailed = 9,    // stage 0: loading the picture or putting it into the box
-    kConvertSaveFailed = 8,    // stage 1: saving the box's picture as the bitmap
-    kConvertClearFailed = 7,   // stage 2: emptying the box after saving
+    kConvertDone = 0,         // the bitmap was written and the box emptied again
+    kConvertLoadFailed = 9,   // stage 0: loading the picture or putting it into the box
+    kConvertSaveFailed = 8,   // stage 1: saving the box's picture as the bitmap
+    kConvertClearFailed = 7,  // stage 2: emptying the box after saving
 };
 
 // The automation dispatch interface, {00020400-0000-0000-C000-000000000046}.
-inline constexpr InterfaceId kIIDDispatch = {0x00020400, 0, 0,
-                                             {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr InterfaceId kIIDDispatch = {
+    0x00020400, 0, 0, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 class ImgAPI {
 public:

@@ -49,8 +49,8 @@ void BmpHeader(std::uint32_t width, std::uint32_t height, std::uint8_t out[kBmpH
     out[0] = 'B';
     out[1] = 'M';
     Put32(out + 2, static_cast<std::uint32_t>(kBmpHeaderSize + imageSize));  // bfSize
-    Put32(out + 10, kBmpHeaderSize);                                          // bfOffBits
-    Put32(out + 14, 40);                                                      // biSize
+    Put32(out + 10, kBmpHeaderSize);                                         // bfOffBits
+    Put32(out + 14, 40);                                                     // biSize
     Put32(out + 18, width);
     Put32(out + 22, height);  // positive: bottom-up
     Put16(out + 26, 1);       // planes
@@ -63,7 +63,9 @@ void BmpHeader(std::uint32_t width, std::uint32_t height, std::uint8_t out[kBmpH
 
 BmpFile::BmpFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".part") {}
 
-BmpFile::~BmpFile() { Discard(); }
+BmpFile::~BmpFile() {
+    Discard();
+}
 
 void BmpFile::Discard() {
     if (file_) {

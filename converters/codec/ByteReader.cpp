@@ -87,6 +87,7 @@ int ByteReader::Refill() {
 }
 
 bool ByteReader::Read(std::uint8_t* dst, std::size_t n) {
+    if (n == 0) return true;  // dst may then be null (an empty buffer's data)
     const std::size_t inBuffer = std::min(n, len_ - pos_);
     std::memcpy(dst, buf_.data() + pos_, inBuffer);
     pos_ += inBuffer;

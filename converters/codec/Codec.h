@@ -23,8 +23,7 @@ inline constexpr std::uint64_t kMaxPixels = std::uint64_t{256} << 20;
 // limit; kUnreadable for an empty one.
 inline Status CheckDimensions(std::uint64_t width, std::uint64_t height) {
     if (width == 0 || height == 0) return kUnreadable;
-    if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
-        return kTooLarge;
+    if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) return kTooLarge;
     return kOk;
 }
 

@@ -60,9 +60,12 @@ bool BmpComplete(ByteReader& in) {
 
 bool LooksComplete(PictureFormat format, ByteReader& in) {
     switch (format) {
-        case PictureFormat::kJpeg: return JpegComplete(in);
-        case PictureFormat::kBmp: return BmpComplete(in);
-        default: return true;
+        case PictureFormat::kJpeg:
+            return JpegComplete(in);
+        case PictureFormat::kBmp:
+            return BmpComplete(in);
+        default:
+            return true;
     }
 }
 

@@ -9,11 +9,16 @@ bool IsOwnFormat(PictureFormat format) {
 
 Status DecodeOwnFormat(PictureFormat format, ByteReader& in, ImageSink& out) {
     switch (format) {
-        case PictureFormat::kPcx: return DecodePcx(in, out);
-        case PictureFormat::kTga: return DecodeTga(in, out);
-        case PictureFormat::kPnm: return DecodePnm(in, out);
-        case PictureFormat::kPcd: return DecodePcd(in, out);
-        default: return kUnsupported;
+        case PictureFormat::kPcx:
+            return DecodePcx(in, out);
+        case PictureFormat::kTga:
+            return DecodeTga(in, out);
+        case PictureFormat::kPnm:
+            return DecodePnm(in, out);
+        case PictureFormat::kPcd:
+            return DecodePcd(in, out);
+        default:
+            return kUnsupported;
     }
 }
 

@@ -52,12 +52,23 @@ Status DecodePcd(ByteReader& in, ImageSink& out) {
         for (std::uint32_t x = 0; x < outW; ++x) {
             std::uint32_t sx = x, sy = y;  // the stored pixel shown at (x, y)
             switch (rotation) {
-                case 1: sx = w - 1 - y; sy = x; break;
-                case 2: sx = w - 1 - x; sy = h - 1 - y; break;
-                case 3: sx = y; sy = h - 1 - x; break;
-                default: break;
+                case 1:
+                    sx = w - 1 - y;
+                    sy = x;
+                    break;
+                case 2:
+                    sx = w - 1 - x;
+                    sy = h - 1 - y;
+                    break;
+                case 3:
+                    sx = y;
+                    sy = h - 1 - x;
+                    break;
+                default:
+                    break;
             }
-            std::memcpy(row + 3 * std::size_t{x}, picture.data() + (std::size_t{sy} * w + sx) * 3, 3);
+            std::memcpy(row + 3 * std::size_t{x}, picture.data() + (std::size_t{sy} * w + sx) * 3,
+                        3);
         }
         if (Status s = out.PutRow(y); s != kOk) return s;
     }

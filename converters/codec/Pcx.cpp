@@ -16,10 +16,9 @@ using Palette = std::array<std::array<std::uint8_t, 3>, 256>;  // red, green, bl
 
 // The standard 16-colour EGA palette, for files that say they carry none (version 3).
 constexpr std::uint8_t kEgaPalette[16][3] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},    {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},   {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
 // The scan-line stream; runs may cross from one line into the next.
@@ -107,7 +106,8 @@ Status DecodePcx(ByteReader& in, ImageSink& out) {
             }
         }
         if (!found) {
-            for (int i = 0; i < 256; ++i) palette[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
+            for (int i = 0; i < 256; ++i)
+                palette[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
         }
         if (!in.Seek(128)) return kUnreadable;
     } else if (layout != Layout::kTrueColour) {

@@ -34,11 +34,11 @@ inline Ycc8 RgbToYcc(double r, double g, double b) {
 
 // Where the parts of an image pac stand.
 inline constexpr std::uint64_t kPcdSector = 0x800;
-inline constexpr std::uint64_t kPcdMarkOffset = 0x800;         // "PCD_IPI"
-inline constexpr std::uint64_t kPcdRotationOffset = 0x0E02;    // low two bits
-inline constexpr std::uint64_t kPcdBase16Offset = 4 * kPcdSector;   // 192x128
-inline constexpr std::uint64_t kPcdBase4Offset = 23 * kPcdSector;   // 384x256
-inline constexpr std::uint64_t kPcdBaseOffset = 96 * kPcdSector;    // 768x512
+inline constexpr std::uint64_t kPcdMarkOffset = 0x800;             // "PCD_IPI"
+inline constexpr std::uint64_t kPcdRotationOffset = 0x0E02;        // low two bits
+inline constexpr std::uint64_t kPcdBase16Offset = 4 * kPcdSector;  // 192x128
+inline constexpr std::uint64_t kPcdBase4Offset = 23 * kPcdSector;  // 384x256
+inline constexpr std::uint64_t kPcdBaseOffset = 96 * kPcdSector;   // 768x512
 inline constexpr std::uint32_t kPcdBaseWidth = 768;
 inline constexpr std::uint32_t kPcdBaseHeight = 512;
 

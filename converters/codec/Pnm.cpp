@@ -9,7 +9,9 @@ namespace pt::codec {
 
 namespace {
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 class TextReader {
 public:
@@ -83,9 +85,12 @@ Status DecodePnm(ByteReader& in, ImageSink& out) {
     const std::uint64_t rowBytes =
         bitmap ? (std::uint64_t{width} + 7) / 8 : std::uint64_t{width} * samples * sampleBytes;
     std::uint64_t least = 0;
-    if (kind == 1) least = pixels;
-    else if (plain) least = 2 * pixels * samples - 1;
-    else least = rowBytes * height;
+    if (kind == 1)
+        least = pixels;
+    else if (plain)
+        least = 2 * pixels * samples - 1;
+    else
+        least = rowBytes * height;
     if (in.Remaining() < least) return kUnreadable;
 
     std::vector<std::uint8_t> scale;
@@ -94,7 +99,8 @@ Status DecodePnm(ByteReader& in, ImageSink& out) {
         if (!bitmap) {
             scale.resize(std::size_t{maxval} + 1);
             for (std::uint32_t v = 0; v <= maxval; ++v)
-                scale[v] = static_cast<std::uint8_t>((std::uint64_t{v} * 255 + maxval / 2) / maxval);
+                scale[v] =
+                    static_cast<std::uint8_t>((std::uint64_t{v} * 255 + maxval / 2) / maxval);
         }
         if (!plain) raw.resize(static_cast<std::size_t>(rowBytes));
     } catch (const std::bad_alloc&) {
@@ -123,7 +129,8 @@ Status DecodePnm(ByteReader& in, ImageSink& out) {
                 if (plain) {
                     if (!text.Number(maxval, v[i])) return kUnreadable;
                 } else {
-                    const std::uint8_t* p = raw.data() + (std::size_t{x} * samples + i) * sampleBytes;
+                    const std::uint8_t* p =
+                        raw.data() + (std::size_t{x} * samples + i) * sampleBytes;
                     v[i] = sampleBytes == 2 ? (p[0] << 8 | p[1]) : p[0];
                     if (v[i] > maxval) return kUnreadable;
                 }

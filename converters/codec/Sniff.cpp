@@ -33,10 +33,9 @@ bool LooksLikeTga(const std::uint8_t* h, std::size_t size) {
     if (size < 18) return false;
     const std::uint8_t mapType = h[1], type = h[2], mapBits = h[7], depth = h[16];
     if (mapType > 1) return false;
-    const bool mapBitsOk = mapType == 0 || mapBits == 15 || mapBits == 16 || mapBits == 24 ||
-                           mapBits == 32;
-    if (!mapBitsOk || U16LE(h + 12) == 0 || U16LE(h + 14) == 0 || (h[17] & 0xC0) != 0)
-        return false;
+    const bool mapBitsOk =
+        mapType == 0 || mapBits == 15 || mapBits == 16 || mapBits == 24 || mapBits == 32;
+    if (!mapBitsOk || U16LE(h + 12) == 0 || U16LE(h + 14) == 0 || (h[17] & 0xC0) != 0) return false;
     switch (type) {
         case 1:
         case 9:
@@ -82,17 +81,28 @@ PictureFormat SniffFormat(ByteReader& in) {
 
 const char* FormatName(PictureFormat format) {
     switch (format) {
-        case PictureFormat::kBmp: return "bmp";
-        case PictureFormat::kGif: return "gif";
-        case PictureFormat::kJpeg: return "jpeg";
-        case PictureFormat::kPng: return "png";
-        case PictureFormat::kIco: return "ico";
-        case PictureFormat::kTiff: return "tiff";
-        case PictureFormat::kPcx: return "pcx";
-        case PictureFormat::kTga: return "tga";
-        case PictureFormat::kPnm: return "pnm";
-        case PictureFormat::kPcd: return "pcd";
-        case PictureFormat::kUnknown: break;
+        case PictureFormat::kBmp:
+            return "bmp";
+        case PictureFormat::kGif:
+            return "gif";
+        case PictureFormat::kJpeg:
+            return "jpeg";
+        case PictureFormat::kPng:
+            return "png";
+        case PictureFormat::kIco:
+            return "ico";
+        case PictureFormat::kTiff:
+            return "tiff";
+        case PictureFormat::kPcx:
+            return "pcx";
+        case PictureFormat::kTga:
+            return "tga";
+        case PictureFormat::kPnm:
+            return "pnm";
+        case PictureFormat::kPcd:
+            return "pcd";
+        case PictureFormat::kUnknown:
+            break;
     }
     return "unknown";
 }

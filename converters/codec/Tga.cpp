@@ -18,7 +18,9 @@ std::uint8_t Over(std::uint8_t c, std::uint8_t alpha) {
     return static_cast<std::uint8_t>((c * alpha + 127) / 255);
 }
 
-std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
+std::uint8_t Expand5(unsigned v) {
+    return static_cast<std::uint8_t>((v << 3) | (v >> 2));
+}
 
 // One colour of `bytes` bytes (2: 5-5-5 with an unused top bit, 3: BGR, 4: BGRA).
 Bgr Colour(const std::uint8_t* p, unsigned bytes, bool alpha) {
@@ -37,7 +39,8 @@ Bgr Colour(const std::uint8_t* p, unsigned bytes, bool alpha) {
 
 class PixelStream {
 public:
-    PixelStream(ByteReader& in, unsigned bytes, bool coded) : in_(in), bytes_(bytes), coded_(coded) {}
+    PixelStream(ByteReader& in, unsigned bytes, bool coded)
+        : in_(in), bytes_(bytes), coded_(coded) {}
 
     // The next pixel's bytes, or nullptr when the data ends.
     const std::uint8_t* Next() {
@@ -109,7 +112,8 @@ Status DecodeTga(ByteReader& in, ImageSink& out) {
     }
 
     const std::uint64_t pixels = std::uint64_t{width} * height;
-    const std::uint64_t least = coded ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    const std::uint64_t least =
+        coded ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
     if (in.Remaining() < least) return kUnreadable;
 
     if (Status s = out.Begin(width, height); s != kOk) return s;
@@ -124,7 +128,8 @@ Status DecodeTga(ByteReader& in, ImageSink& out) {
             Bgr c{};
             if (kind == 1) {
                 const unsigned index = pixelBytes == 2 ? U16LE(p) : p[0];
-                if (index >= mapFirst && index - mapFirst < mapLength) c = palette[index - mapFirst];
+                if (index >= mapFirst && index - mapFirst < mapLength)
+                    c = palette[index - mapFirst];
             } else if (kind == 3) {
                 const std::uint8_t g = pixelBytes == 2 && alpha ? Over(p[0], p[1]) : p[0];
                 c = {g, g, g};

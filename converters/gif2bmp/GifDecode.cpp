@@ -18,7 +18,8 @@ bool ReadExtension(GifFileType* gif, int& transparent) {
     if (DGifGetExtension(gif, &code, &data) == GIF_ERROR) return false;
     if (code == GRAPHICS_EXT_FUNC_CODE && data && data[0] == 4) {
         GraphicsControlBlock gcb;
-        if (DGifExtensionToGCB(data[0], data + 1, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+        if (DGifExtensionToGCB(data[0], data + 1, &gcb) == GIF_OK)
+            transparent = gcb.TransparentColor;
     }
     while (data) {
         if (DGifGetExtensionNext(gif, &data) == GIF_ERROR) return false;
@@ -49,7 +50,8 @@ Status DecodeImage(GifFileType* gif, int transparent, codec::ImageSink& out) {
     if (Status s = out.Begin(width, height); s != codec::kOk) return s;
 
     auto putFrameRow = [&](std::uint32_t y) -> Status {
-        if (DGifGetLine(gif, line.data(), static_cast<int>(fw)) == GIF_ERROR) return codec::kUnreadable;
+        if (DGifGetLine(gif, line.data(), static_cast<int>(fw)) == GIF_ERROR)
+            return codec::kUnreadable;
         std::uint8_t* row = out.Row();
         std::memset(row, 0, std::size_t{width} * 3);
         std::uint8_t* dst = row + 3 * std::size_t{left};

@@ -32,7 +32,8 @@ Status Convert(const char* source, const char* destination) {
     }
     if (!pt::qtimage::QtFormatName(format)) return kUnsupported;
     QImage image;
-    if (Status s = pt::qtimage::ReadPicture(QString::fromLocal8Bit(source), format, image); s != kOk)
+    if (Status s = pt::qtimage::ReadPicture(QString::fromLocal8Bit(source), format, image);
+        s != kOk)
         return s;
     BmpFile bitmap(destination);
     const Status s = pt::qtimage::WriteBitmap(image, bitmap);

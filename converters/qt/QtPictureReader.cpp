@@ -1,12 +1,12 @@
 #include "QtPictureReader.h"
 
-#include "ByteReader.h"
-#include "Complete.h"
-
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
+
+#include "ByteReader.h"
+#include "Complete.h"
 
 namespace pt::qtimage {
 
@@ -19,8 +19,7 @@ namespace {
 constexpr int kAllocationLimitMb = static_cast<int>(codec::kMaxPixels * 4 / (1024 * 1024));
 
 Status FromReaderError(QImageReader::ImageReaderError error) {
-    return error == QImageReader::UnsupportedFormatError ? codec::kUnsupported
-                                                         : codec::kUnreadable;
+    return error == QImageReader::UnsupportedFormatError ? codec::kUnsupported : codec::kUnreadable;
 }
 
 std::uint8_t Over(std::uint32_t c, std::uint32_t alpha) {
@@ -49,26 +48,26 @@ void PutPixels32(const uchar* src, int width, bool premultiply, std::uint8_t* ds
 
 const char* QtFormatName(PictureFormat format) {
     switch (format) {
-        case PictureFormat::kBmp: return "bmp";
-        case PictureFormat::kGif: return "gif";
-        case PictureFormat::kJpeg: return "jpeg";
-        case PictureFormat::kPng: return "png";
-        case PictureFormat::kIco: return "ico";
-        case PictureFormat::kTiff: return "tiff";
-        default: return nullptr;
+        case PictureFormat::kBmp:
+            return "bmp";
+        case PictureFormat::kGif:
+            return "gif";
+        case PictureFormat::kJpeg:
+            return "jpeg";
+        case PictureFormat::kPng:
+            return "png";
+        case PictureFormat::kIco:
+            return "ico";
+        case PictureFormat::kTiff:
+            return "tiff";
+        default:
+            return nullptr;
     }
 }
 
 Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
     const char* name = QtFormatName(format);
     if (!name) return codec::kUnsupported;
-    {
-        const QByteArray local = QFile::encodeName(path);
-        codec::FileSource file(local.constData());
-        if (!file.ok()) return codec::kUnreadable;
-        codec::ByteReader in(file);
-        if (!codec::LooksComplete(format, in)) return codec::kUnreadable;
-    }
     QImageReader::setAllocationLimit(kAllocationLimitMb);
     QImageReader reader(path, name);
     reader.setAutoDetectImageFormat(false);
@@ -94,6 +93,13 @@ Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
         if (Status s = codec::CheckDimensions(size.width(), size.height()); s != codec::kOk)
             return s;
     }
+    {
+        const QByteArray local = QFile::encodeName(path);
+        codec::FileSource file(local.constData());
+        if (!file.ok()) return codec::kUnreadable;
+        codec::ByteReader in(file);
+        if (!codec::LooksComplete(format, in)) return codec::kUnreadable;
+    }
     if (!reader.read(&image)) return FromReaderError(reader.error());
     if (image.isNull()) return codec::kUnreadable;
     return codec::CheckDimensions(image.width(), image.height());
@@ -104,8 +110,9 @@ Status ReadPicture(const QString& path, QImage& image) {
     if (!file.open(QIODevice::ReadOnly)) return codec::kUnreadable;
     const QByteArray head = file.read(codec::kSniffBytes);
     file.close();
-    const PictureFormat format = codec::SniffFormat(
-        reinterpret_cast<const std::uint8_t*>(head.constData()), static_cast<std::size_t>(head.size()));
+    const PictureFormat format =
+        codec::SniffFormat(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                           static_cast<std::size_t>(head.size()));
     return ReadPicture(path, format, image);
 }
 

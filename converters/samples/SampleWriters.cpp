@@ -1,6 +1,8 @@
 #include "SampleWriters.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <QTransform>
 #include <cstdint>
@@ -17,7 +19,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool Save(const Bytes& bytes, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -57,7 +60,9 @@ void AppendPcdImage(const QImage& base, int w, int h, Bytes& out) {
     }
 }
 
-void PadTo(Bytes& b, std::uint64_t size) { b.resize(static_cast<std::size_t>(size), 0); }
+void PadTo(Bytes& b, std::uint64_t size) {
+    b.resize(static_cast<std::size_t>(size), 0);
+}
 
 }  // namespace
 
@@ -128,7 +133,9 @@ bool WriteTga(const QImage& picture, const TgaOptions& o, const std::string& pat
     b[14] = static_cast<std::uint8_t>(h);
     b[15] = static_cast<std::uint8_t>(h >> 8);
     b[16] = static_cast<std::uint8_t>(o.bits);
-    b[17] = static_cast<std::uint8_t>((o.bits == 32 ? 8 : o.bits == 16 ? 1 : 0) |
+    b[17] = static_cast<std::uint8_t>((o.bits == 32   ? 8
+                                       : o.bits == 16 ? 1
+                                                      : 0) |
                                       (o.rightToLeft ? 0x10 : 0) | (o.topDown ? 0x20 : 0));
     std::vector<Bytes> pixels;
     for (int r = 0; r < h; ++r) {
@@ -137,7 +144,8 @@ bool WriteTga(const QImage& picture, const TgaOptions& o, const std::string& pat
             const QRgb p = img.pixel(o.rightToLeft ? w - 1 - i : i, y);
             Bytes px;
             if (bytes == 2) {
-                const unsigned v = 0x8000 | (qRed(p) >> 3) << 10 | (qGreen(p) >> 3) << 5 | qBlue(p) >> 3;
+                const unsigned v =
+                    0x8000 | (qRed(p) >> 3) << 10 | (qGreen(p) >> 3) << 5 | qBlue(p) >> 3;
                 Put16(px, v);
             } else {
                 px = {static_cast<std::uint8_t>(qBlue(p)), static_cast<std::uint8_t>(qGreen(p)),
@@ -167,7 +175,8 @@ bool WriteTga(const QImage& picture, const TgaOptions& o, const std::string& pat
                !(i + raw + 1 < pixels.size() && pixels[i + raw] == pixels[i + raw + 1]))
             ++raw;
         b.push_back(static_cast<std::uint8_t>(raw - 1));
-        for (std::size_t k = 0; k < raw; ++k) b.insert(b.end(), pixels[i + k].begin(), pixels[i + k].end());
+        for (std::size_t k = 0; k < raw; ++k)
+            b.insert(b.end(), pixels[i + k].begin(), pixels[i + k].end());
         i += raw;
     }
     return Save(b, path);
@@ -182,9 +191,16 @@ bool WriteGif(const QImage& picture, const std::string& path) {
         colours[i].Green = static_cast<GifByteType>(i / 6 % 6 * 51);
         colours[i].Blue = static_cast<GifByteType>(i % 6 * 51);
     }
+    // Opened here so that the file gets the usual permissions (giflib's own open makes it
+    // private to its owner).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
-    if (!gif) return false;
+    GifFileType* gif = EGifOpenFileHandle(fd, &error);
+    if (!gif) {
+        ::close(fd);
+        return false;
+    }
     ColorMapObject* map = GifMakeMapObject(256, colours);
     bool ok = map && EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK &&
               EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
@@ -193,7 +209,8 @@ bool WriteGif(const QImage& picture, const std::string& path) {
         for (int x = 0; x < w; ++x) {
             const QRgb p = img.pixel(x, y);
             auto level = [](int c) { return (c + 25) / 51; };
-            line[x] = static_cast<GifPixelType>(level(qRed(p)) * 36 + level(qGreen(p)) * 6 + level(qBlue(p)));
+            line[x] = static_cast<GifPixelType>(level(qRed(p)) * 36 + level(qGreen(p)) * 6 +
+                                                level(qBlue(p)));
         }
         ok = EGifPutLine(gif, line.data(), w) == GIF_OK;
     }

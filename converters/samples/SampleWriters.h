@@ -17,9 +17,9 @@ bool WritePcd(const QImage& picture, int rotation, const std::string& path);
 bool WritePcx(const QImage& picture, const std::string& path);
 
 struct TgaOptions {
-    int bits = 24;            // 16 (5-5-5), 24 or 32 (opaque alpha)
-    bool runLength = false;   // type 10 instead of 2
-    bool topDown = false;     // origin at the top
+    int bits = 24;           // 16 (5-5-5), 24 or 32 (opaque alpha)
+    bool runLength = false;  // type 10 instead of 2
+    bool topDown = false;    // origin at the top
     bool rightToLeft = false;
 };
 bool WriteTga(const QImage& picture, const TgaOptions& options, const std::string& path);

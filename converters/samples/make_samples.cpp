@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "BmpWriter.h"
@@ -80,9 +81,32 @@ QImage Picture(int index, const std::string& name, int width, int height) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(image.rect().adjusted(2, 2, -3, -3));
     }
-    DrawText(image, name, std::max(1, width / (static_cast<int>(name.size()) * 6 + 4) / 2), Qt::white);
+    DrawText(image, name, std::max(1, width / (static_cast<int>(name.size()) * 6 + 4) / 2),
+             Qt::white);
     return image;
 }
+
+enum class Writer { kBmp, kGif, kPcd, kPcx, kTga, kQtJpeg, kQtPng, kQtIco, kQtTiff, kQtPpm };
+
+struct Sample {
+    const char* label;
+    const char* file;
+    int width, height;
+    Writer writer;
+};
+
+constexpr Sample kSamples[] = {
+    {"BMP", "sample.bmp", 320, 240, Writer::kBmp},
+    {"GIF", "sample.gif", 320, 240, Writer::kGif},
+    {"JPG", "sample.jpg", 320, 240, Writer::kQtJpeg},
+    {"PNG", "sample.png", 320, 240, Writer::kQtPng},
+    {"PCD", "sample.pcd", 768, 512, Writer::kPcd},  // the size of the pac's base image
+    {"ICO", "sample.ico", 128, 96, Writer::kQtIco},
+    {"PCX", "sample.pcx", 320, 240, Writer::kPcx},
+    {"TIF", "sample.tif", 320, 240, Writer::kQtTiff},
+    {"TGA", "sample.tga", 320, 240, Writer::kTga},
+    {"PNM", "sample.pnm", 320, 240, Writer::kQtPpm},
+};
 
 bool WriteWithQt(const QImage& image, const char* format, const std::string& path) {
     QImageWriter writer(QString::fromStdString(path), format);
@@ -90,9 +114,24 @@ bool WriteWithQt(const QImage& image, const char* format, const std::string& pat
     return writer.write(image);
 }
 
-bool WriteBmp(const QImage& image, const std::string& path) {
-    pt::codec::BmpFile bitmap(path);
-    return pt::qtimage::WriteBitmap(image, bitmap) == pt::codec::kOk && bitmap.Commit() == pt::codec::kOk;
+bool Write(Writer writer, const QImage& image, const std::string& path) {
+    switch (writer) {
+        case Writer::kBmp: {
+            pt::codec::BmpFile bitmap(path);
+            return pt::qtimage::WriteBitmap(image, bitmap) == pt::codec::kOk &&
+                   bitmap.Commit() == pt::codec::kOk;
+        }
+        case Writer::kGif: return pt::samples::WriteGif(image, path);
+        case Writer::kPcd: return pt::samples::WritePcd(image, 0, path);
+        case Writer::kPcx: return pt::samples::WritePcx(image, path);
+        case Writer::kTga: return pt::samples::WriteTga(image, {}, path);
+        case Writer::kQtJpeg: return WriteWithQt(image, "jpeg", path);
+        case Writer::kQtPng: return WriteWithQt(image, "png", path);
+        case Writer::kQtIco: return WriteWithQt(image, "ico", path);
+        case Writer::kQtTiff: return WriteWithQt(image, "tiff", path);
+        case Writer::kQtPpm: return WriteWithQt(image, "ppm", path);
+    }
+    return false;
 }
 
 }  // namespace
@@ -107,29 +146,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_samples: cannot make %s\n", dir.c_str());
         return 1;
     }
-    auto at = [&](const char* name) { return dir + "/" + name; };
-    constexpr int w = 320, h = 240;
-    struct Sample {
-        const char* label;
-        const char* file;
-        bool (*write)(int index, const char* label, const std::string& path);
-    };
-    const Sample samples[] = {
-        {"BMP", "sample.bmp", [](int i, const char* l, const std::string& p) { return WriteBmp(Picture(i, l, w, h), p); }},
-        {"GIF", "sample.gif", [](int i, const char* l, const std::string& p) { return pt::samples::WriteGif(Picture(i, l, w, h), p); }},
-        {"JPG", "sample.jpg", [](int i, const char* l, const std::string& p) { return WriteWithQt(Picture(i, l, w, h), "jpeg", p); }},
-        {"PNG", "sample.png", [](int i, const char* l, const std::string& p) { return WriteWithQt(Picture(i, l, w, h), "png", p); }},
-        {"PCD", "sample.pcd", [](int i, const char* l, const std::string& p) { return pt::samples::WritePcd(Picture(i, l, 768, 512), 0, p); }},
-        {"ICO", "sample.ico", [](int i, const char* l, const std::string& p) { return WriteWithQt(Picture(i, l, 128, 96), "ico", p); }},
-        {"PCX", "sample.pcx", [](int i, const char* l, const std::string& p) { return pt::samples::WritePcx(Picture(i, l, w, h), p); }},
-        {"TIF", "sample.tif", [](int i, const char* l, const std::string& p) { return WriteWithQt(Picture(i, l, w, h), "tiff", p); }},
-        {"TGA", "sample.tga", [](int i, const char* l, const std::string& p) { return pt::samples::WriteTga(Picture(i, l, w, h), {}, p); }},
-        {"PNM", "sample.pnm", [](int i, const char* l, const std::string& p) { return WriteWithQt(Picture(i, l, w, h), "ppm", p); }},
-    };
     int failed = 0;
-    for (int i = 0; i < 10; ++i) {
-        if (!samples[i].write(i, samples[i].label, at(samples[i].file))) {
-            std::fprintf(stderr, "make_samples: cannot write %s\n", at(samples[i].file).c_str());
+    for (int i = 0; i < static_cast<int>(std::size(kSamples)); ++i) {
+        const Sample& sample = kSamples[i];
+        const std::string path = dir + "/" + sample.file;
+        if (!Write(sample.writer, Picture(i, sample.label, sample.width, sample.height), path)) {
+            std::fprintf(stderr, "make_samples: cannot write %s\n", path.c_str());
             ++failed;
         }
     }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -29,22 +28,34 @@ enum GpStatus : std::int32_t {
 
 constexpr magick_int64_t kMaxSide = 1 << 20;
 constexpr magick_int64_t kMaxMemory = magick_int64_t{2048} << 20;  // bytes
+constexpr std::streamoff kMaxFileBytes = std::streamoff{1} << 30;   // read whole into memory
 
 // GraphicsMagick's decoder names of the system's formats.
 const char* MagickName(codec::PictureFormat format) {
     using F = codec::PictureFormat;
     switch (format) {
-        case F::kBmp: return "BMP";
-        case F::kGif: return "GIF";
-        case F::kJpeg: return "JPEG";
-        case F::kPng: return "PNG";
-        case F::kIco: return "ICO";
-        case F::kTiff: return "TIFF";
-        case F::kPcx: return "PCX";
-        case F::kTga: return "TGA";
-        case F::kPnm: return "PNM";
-        case F::kPcd: return "PCD";
-        case F::kUnknown: break;
+        case F::kBmp:
+            return "BMP";
+        case F::kGif:
+            return "GIF";
+        case F::kJpeg:
+            return "JPEG";
+        case F::kPng:
+            return "PNG";
+        case F::kIco:
+            return "ICO";
+        case F::kTiff:
+            return "TIFF";
+        case F::kPcx:
+            return "PCX";
+        case F::kTga:
+            return "TGA";
+        case F::kPnm:
+            return "PNM";
+        case F::kPcd:
+            return "PCD";
+        case F::kUnknown:
+            break;
     }
     return nullptr;
 }
@@ -77,19 +88,25 @@ std::int32_t GmFallbackLoader::Startup(std::uintptr_t& token, const GdiplusStart
     return kGpOk;
 }
 
-std::int32_t GmFallbackLoader::CreateBitmapFromFile(const std::string& path, FallbackBitmap& bitmap) {
-    std::ifstream file(path, std::ios::binary);
+std::int32_t GmFallbackLoader::CreateBitmapFromFile(const std::string& path,
+                                                    FallbackBitmap& bitmap) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return kGpFileNotFound;
+    const std::streamoff size = file.tellg();
+    if (size < 0) return kGpFileNotFound;
+    if (size > kMaxFileBytes) return kGpOutOfMemory;
     std::vector<char> bytes;
     try {
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        bytes.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         return kGpOutOfMemory;
     }
-    if (file.bad()) return kGpFileNotFound;
+    file.seekg(0);
+    if (!file.read(bytes.data(), size)) return kGpFileNotFound;
 
-    const char* magick = MagickName(codec::SniffFormat(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), std::min(bytes.size(), codec::kSniffBytes)));
+    const char* magick =
+        MagickName(codec::SniffFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      std::min(bytes.size(), codec::kSniffBytes)));
     if (!magick) return kGpUnknownImageFormat;
 
     ImageInfo* info = CloneImageInfo(nullptr);
@@ -102,8 +119,8 @@ std::int32_t GmFallbackLoader::CreateBitmapFromFile(const std::string& path, Fal
     GetExceptionInfo(&exception);
     Image* image = BlobToImage(info, bytes.data(), bytes.size(), &exception);
     // A picture read only in part (a truncated or damaged file) counts as unreadable.
-    const bool damaged = exception.severity >= ErrorException ||
-                         exception.severity == CorruptImageWarning;
+    const bool damaged =
+        exception.severity >= ErrorException || exception.severity == CorruptImageWarning;
     const bool overLimit = exception.severity == ResourceLimitError;
     DestroyExceptionInfo(&exception);
     DestroyImageInfo(info);
@@ -131,15 +148,18 @@ std::int32_t GmFallbackLoader::CreateHBitmapFromBitmap(FallbackBitmap bitmap, Bi
     } catch (const std::bad_alloc&) {
         return kGpOutOfMemory;
     }
-    if (out.isNull() || out.bytesPerLine() != static_cast<qsizetype>(width * 4)) return kGpOutOfMemory;
+    if (out.isNull() || out.bytesPerLine() != static_cast<qsizetype>(width * 4))
+        return kGpOutOfMemory;
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
     // Memory order blue, green, red, alpha: the 32-bit pixel layout of the image.
-    const unsigned ok = DispatchImage(image, 0, 0, width, height, "BGRA", CharPixel, out.bits(), &exception);
+    const unsigned ok =
+        DispatchImage(image, 0, 0, width, height, "BGRA", CharPixel, out.bits(), &exception);
     DestroyExceptionInfo(&exception);
     if (!ok) return kGpInvalidParameter;
 
-    const unsigned bb = background & 0xFF, bg = (background >> 8) & 0xFF, br = (background >> 16) & 0xFF;
+    const unsigned bb = background & 0xFF, bg = (background >> 8) & 0xFF,
+                   br = (background >> 16) & 0xFF;
     for (unsigned long y = 0; y < height; ++y) {
         std::uint8_t* p = out.scanLine(static_cast<int>(y));
         for (unsigned long x = 0; x < width; ++x, p += 4) {

@@ -17,11 +17,15 @@ public:
     // Starts GraphicsMagick once per process; later starts only hand out tokens.
     std::int32_t Startup(std::uintptr_t& token, const GdiplusStartupInput& input,
                          std::uint32_t* output) override;
-    // The first picture of the file (the first frame of an animation).
+    // The first picture of the file (the first frame of an animation): 10 when the file
+    // cannot be read, 13 for a format not among the system's, 2 for a damaged or
+    // truncated picture, 3 for one over a limit.
     std::int32_t CreateBitmapFromFile(const std::string& path, FallbackBitmap& bitmap) override;
-    // A 32-bit image, translucent pixels laid over the background colour.
+    // A handle of a 32-bit image (see QtBitmapHandle.h), translucent pixels laid over the
+    // background colour; 3 when there is no memory for it.
     std::int32_t CreateHBitmapFromBitmap(FallbackBitmap bitmap, BitmapHandle& handle,
                                          std::uint32_t background) override;
+    // Releases the decoded picture; 2 for no bitmap.
     std::int32_t DisposeImage(FallbackBitmap bitmap) override;
     // GraphicsMagick stays started for the next use.
     void Shutdown(std::uintptr_t token) override;

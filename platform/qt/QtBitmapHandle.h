@@ -19,6 +19,8 @@ inline const QImage& BitmapOfHandle(BitmapHandle handle) {
     return *reinterpret_cast<const QImage*>(handle);
 }
 
-inline void DeleteBitmapHandle(BitmapHandle handle) { delete reinterpret_cast<QImage*>(handle); }
+inline void DeleteBitmapHandle(BitmapHandle handle) {
+    delete reinterpret_cast<QImage*>(handle);
+}
 
 }  // namespace pt::posix

@@ -21,7 +21,8 @@ PicturePtr QtPictureFiles::LoadPicture(const std::string& path) {
     ::close(fd);
 
     QImage image;
-    switch (qtimage::ReadPicture(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), image)) {
+    switch (qtimage::ReadPicture(
+        QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), image)) {
         case codec::kOk:
             return std::make_shared<QtPicture>(std::move(image));
         case codec::kTooLarge:

@@ -88,11 +88,11 @@ public:
 
 // The published picture description record (PICTDESC) for a bitmap.
 struct PictureDescription {
-    std::uint32_t size = 20;      // size of the record as the platform lays it out
-    std::uint32_t type = 1;       // 1: bitmap
-    BitmapHandle bitmap = 0;      // the bitmap handle
-    std::uintptr_t palette = 0;   // 0: none
-    std::uint32_t reserved = 0;   // the rest of the record's union
+    std::uint32_t size = 20;     // size of the record as the platform lays it out
+    std::uint32_t type = 1;      // 1: bitmap
+    BitmapHandle bitmap = 0;     // the bitmap handle
+    std::uintptr_t palette = 0;  // 0: none
+    std::uint32_t reserved = 0;  // the rest of the record's union
 };
 
 // An interface identifier (GUID), field by field.

@@ -59,7 +59,9 @@ Status Decode(const Bytes& file, MemorySink& sink) {
     return DecodeOwnFormat(SniffFormat(in), in, sink);
 }
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 void Append(Bytes& b, std::initializer_list<int> bytes) {
     for (int v : bytes) b.push_back(static_cast<std::uint8_t>(v));
@@ -135,7 +137,8 @@ TEST(Sniff, TheFileOwnBytesNameTheFormat) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(FormatName(SniffFormat(row.head.data(), row.head.size())), FormatName(row.format))
-            << std::string(row.head.begin(), row.head.begin() + std::min<std::size_t>(row.head.size(), 8));
+            << std::string(row.head.begin(),
+                           row.head.begin() + std::min<std::size_t>(row.head.size(), 8));
     }
 }
 
@@ -143,7 +146,8 @@ class BmpFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("pt-bmp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("pt-bmp-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
         path = (dir / "Paneltrove.bmp").string();
     }
@@ -181,7 +185,7 @@ TEST_F(BmpFileTest, RowsGoBottomUpPaddedToFourBytesAfterTheTwoHeaders) {
         EXPECT_EQ(U16LE(&b[28]), 24);
         EXPECT_EQ(U32LE(&b[30]), 0u);
         EXPECT_EQ(U32LE(&b[34]), 2 * stride);
-        EXPECT_EQ(b[54], 0x22);                 // the bottom row stands first
+        EXPECT_EQ(b[54], 0x22);  // the bottom row stands first
         EXPECT_EQ(b[54 + stride], 0x11);
         for (std::uint32_t i = width * 3; i < stride; ++i) EXPECT_EQ(b[54 + i], 0) << i;
     }
@@ -228,58 +232,74 @@ struct Variant {
 
 std::vector<Variant> HandMadeVariants() {
     std::vector<Variant> rows;
-    {   // 16-bit true colour, origin top left, stored right to left.
+    {  // 16-bit true colour, origin top left, stored right to left.
         Bytes b = TgaHeader(2, 3, 2, 16, 0x20 | 0x10 | 1);
         Append(b, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00,    // top row, right to left: red green blue
                    0xFF, 0x7F, 0x00, 0x00, 0x10, 0x42});  // white black grey
-        rows.push_back({"tga 16-bit, top left, right to left", b, 3, 2,
+        rows.push_back({"tga 16-bit, top left, right to left",
+                        b,
+                        3,
+                        2,
                         {"255,0,0", "0,255,0", "0,0,255", "132,132,132", "0,0,0", "255,255,255"}});
     }
-    {   // Run-length packets running on from one row into the next (bottom left origin).
+    {  // Run-length packets running on from one row into the next (bottom left origin).
         Bytes b = TgaHeader(10, 3, 2, 24, 0);
         Append(b, {0x83, 0, 0, 255,               // four red pixels
                    0x01, 0, 255, 0, 255, 0, 0});  // green, blue
-        rows.push_back({"tga runs across rows", b, 3, 2,
+        rows.push_back({"tga runs across rows",
+                        b,
+                        3,
+                        2,
                         {"0,0,255", "0,255,0", "255,0,0", "0,0,255", "0,0,255", "0,0,255"}});
     }
-    {   // 16-bit indexes into a palette that starts at entry 2; index 5 is outside it.
+    {  // 16-bit indexes into a palette that starts at entry 2; index 5 is outside it.
         Bytes b = TgaHeader(1, 3, 1, 16, 0x20, 1, 2, 2, 24);
         Append(b, {10, 20, 30, 40, 50, 60});
         Append(b, {2, 0, 3, 0, 5, 0});
         rows.push_back({"tga 16-bit indexes", b, 3, 1, {"10,20,30", "40,50,60", "0,0,0"}});
     }
-    {   // 32 bits with 8 alpha bits: laid over black.
+    {  // A colour map of no entries: every index is outside it.
+        Bytes b = TgaHeader(1, 2, 1, 8, 0x20, 1, 0, 0, 24);
+        Append(b, {0, 1});
+        rows.push_back({"tga empty colour map", b, 2, 1, {"0,0,0", "0,0,0"}});
+    }
+    {  // 32 bits with 8 alpha bits: laid over black.
         Bytes b = TgaHeader(2, 2, 1, 32, 0x20 | 8);
         Append(b, {200, 100, 50, 128, 200, 100, 50, 255});
         rows.push_back({"tga alpha over black", b, 2, 1, {"100,50,25", "200,100,50"}});
     }
-    {   // Grey, run-length coded, 8 bits.
+    {  // Grey, run-length coded, 8 bits.
         Bytes b = TgaHeader(11, 2, 1, 8, 0x20);
         Append(b, {0x81, 77});
         rows.push_back({"tga grey runs", b, 2, 1, {"77,77,77", "77,77,77"}});
     }
-    {   // 256 colours: one run of eight crossing from the first line into the second.
+    {  // 256 colours: one run of eight crossing from the first line into the second.
         Bytes b = PcxHeader(8, 1, 4, 2, 4);
         Append(b, {0xC8, 1});
         b.push_back(0x0C);
         for (int i = 0; i < 256; ++i) Append(b, {i == 1 ? 1 : 0, i == 1 ? 2 : 0, i == 1 ? 3 : 0});
         rows.push_back({"pcx run across lines", b, 4, 2, std::vector<std::string>(8, "3,2,1")});
     }
-    {   // Plain (uncoded) 1-bit: the header gives black twice, which means black and white.
+    {  // Plain (uncoded) 1-bit: the header gives black twice, which means black and white.
         Bytes b = PcxHeader(1, 1, 3, 1, 2, 0);
         Append(b, {0b10100000, 0});
         rows.push_back({"pcx plain mono", b, 3, 1, {"255,255,255", "0,0,0", "255,255,255"}});
     }
-    {   // 4-bit in four planes (EGA), header palette.
+    {  // 4-bit in four planes (EGA), header palette.
         Bytes b = PcxHeader(1, 4, 2, 1, 2);
         b[16 + 3 * 5] = 9, b[16 + 3 * 5 + 1] = 8, b[16 + 3 * 5 + 2] = 7;  // colour 5
         Append(b, {0x80, 0, 0, 0, 0x80, 0, 0, 0});  // planes 0 and 2 set for pixel 0
         rows.push_back({"pcx EGA planes", b, 2, 1, {"7,8,9", "0,0,0"}});
     }
     rows.push_back({"pnm plain grey with comments everywhere in the header",
-                    Text("P2\n# made by hand\n3 # width\n2\n# maxval next\n15\n0 15 7\n1 2 3\n"), 3, 2,
+                    Text("P2\n# made by hand\n3 # width\n2\n# maxval next\n15\n0 15 7\n1 2 3\n"),
+                    3,
+                    2,
                     {"0,0,0", "255,255,255", "119,119,119", "17,17,17", "34,34,34", "51,51,51"}});
-    rows.push_back({"pnm plain bits without spaces", Text("P1\n3 2\n010\n1 0 1"), 3, 2,
+    rows.push_back({"pnm plain bits without spaces",
+                    Text("P1\n3 2\n010\n1 0 1"),
+                    3,
+                    2,
                     {"255,255,255", "0,0,0", "255,255,255", "0,0,0", "255,255,255", "0,0,0"}});
     {
         Bytes b = Text("P5 2 1 1000\n");
@@ -314,10 +334,8 @@ TEST(OwnDecoders, PhotoCdRotationBringsTheStoredTopLeftWhereItBelongs) {
         int rotation;
         std::uint32_t whiteX, whiteY, blackX, blackY;  // a corner of each colour, as shown
     };
-    for (const Row& r : std::vector<Row>{{0, 0, 0, 767, 511},
-                                         {1, 0, 767, 511, 0},
-                                         {2, 767, 511, 0, 0},
-                                         {3, 511, 0, 0, 767}}) {
+    for (const Row& r : std::vector<Row>{
+             {0, 0, 0, 767, 511}, {1, 0, 767, 511, 0}, {2, 767, 511, 0, 0}, {3, 511, 0, 0, 767}}) {
         SCOPED_TRACE(r.rotation);
         MemorySink sink;
         ASSERT_EQ(Decode(PcdPac(r.rotation), sink), kOk);
@@ -370,7 +388,8 @@ TEST(OwnDecoders, DamagedTruncatedAndOversizedFilesAreRefusedBeforeAnythingBig) 
         MemorySink sink;
         EXPECT_EQ(Decode(row.file, sink), row.status);
         const bool refusedFromTheHeader =
-            row.status != kUnreadable || std::string(row.name).find("little data") != std::string::npos;
+            row.status != kUnreadable ||
+            std::string(row.name).find("little data") != std::string::npos;
         if (refusedFromTheHeader) {
             EXPECT_FALSE(sink.began);
         }

@@ -57,7 +57,7 @@ public:
     std::int32_t CreateHBitmapFromBitmap(FallbackBitmap bitmap, BitmapHandle& handle,
                                          std::uint32_t background) override;
     std::int32_t DisposeImage(FallbackBitmap bitmap) override;  // "dispose"
-    void Shutdown(std::uintptr_t token) override;                // "shutdown TOKEN"
+    void Shutdown(std::uintptr_t token) override;               // "shutdown TOKEN"
 
     std::set<std::string> readable;
     std::int32_t startupStatus = 0;

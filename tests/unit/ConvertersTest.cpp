@@ -1,11 +1,11 @@
 // The two outside converters: bound by name at the first call, paths handed over as
 // writable copies.
-#include "Converters.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+
+#include "Converters.h"
 
 namespace pt {
 namespace {

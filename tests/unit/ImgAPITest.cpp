@@ -1,6 +1,4 @@
 // The picture conversion against the fake picture services.
-#include "ImgAPI.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 
 #include "FakePictures.h"
 #include "FakePlatform.h"
+#include "ImgAPI.h"
 
 namespace pt {
 namespace {
@@ -59,10 +58,10 @@ TEST_F(ImgAPITest, TheSecondLoaderReadsWhatTheStandardOneRejects) {
     gdiplus.readable = {src};
 
     EXPECT_EQ(Convert(), kConvertDone);
-    EXPECT_THAT(log, ElementsAre("load " + src, "startup", "bitmap " + src,
-                                 "hbitmap background=00000000", "picture 256 own=-1", "dispose",
-                                 "shutdown 77", "box set gdi:" + src, "box get",
-                                 "save gdi:" + src + " " + dst, "box clear"));
+    EXPECT_THAT(
+        log, ElementsAre("load " + src, "startup", "bitmap " + src, "hbitmap background=00000000",
+                         "picture 256 own=-1", "dispose", "shutdown 77", "box set gdi:" + src,
+                         "box get", "save gdi:" + src + " " + dst, "box clear"));
     EXPECT_EQ(files.saved[dst], "gdi:" + src);
     EXPECT_EQ(img.GetLastErrorDescription(), StandardDescription(kPermissionDenied));
     EXPECT_EQ(gdiplus.liveBitmaps, 0);
@@ -133,9 +132,11 @@ TEST_F(ImgAPITest, TheStatusTellsTheStageAndThePlatformsDescriptionIsKept) {
     };
     const RuntimeError denied(kPermissionDenied);
     const std::vector<Row> rows = {
-        {"the box refuses the picture", [&] { box.setFailure = denied; }, kConvertLoadFailed, false},
+        {"the box refuses the picture", [&] { box.setFailure = denied; }, kConvertLoadFailed,
+         false},
         {"the box cannot be read", [&] { box.getFailure = denied; }, kConvertSaveFailed, false},
-        {"saving fails", [&] { files.saveFailures.emplace(dst, denied); }, kConvertSaveFailed, false},
+        {"saving fails", [&] { files.saveFailures.emplace(dst, denied); }, kConvertSaveFailed,
+         false},
         {"emptying the box fails", [&] { box.clearFailure = denied; }, kConvertClearFailed, true},
     };
     for (const Row& row : rows) {

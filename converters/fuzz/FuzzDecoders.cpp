@@ -1,0 +1,97 @@
+// libFuzzer target for the converters' own decoders (and the GIF path through giflib).
+// Built by scripts/fuzz, one program per format: PT_FUZZ_FORMAT names the decoder
+// (pcx, tga, pnm, pcd; "any" lets the file's own bytes choose and also runs the JPEG and
+// BMP completeness checks), PT_FUZZ_GIF the GIF path.
+// The sink checks what every decoder promises: a size within the limit before any row,
+// rows inside the picture, each put exactly once on success.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ByteReader.h"
+#include "Codec.h"
+#include "Complete.h"
+#include "Decoders.h"
+#include "Sniff.h"
+
+#ifdef PT_FUZZ_GIF
+#include "GifDecode.h"
+#endif
+
+namespace {
+
+using namespace pt::codec;
+
+class CheckingSink : public ImageSink {
+public:
+    Status Begin(std::uint32_t width, std::uint32_t height) override {
+        if (began_ || CheckDimensions(width, height) != kOk) std::abort();
+        began_ = true;
+        width_ = width;
+        puts_.assign(height, 0);
+        row_.assign(std::size_t{width} * 3, 0);
+        return kOk;
+    }
+    std::uint8_t* Row() override { return row_.data(); }
+    Status PutRow(std::uint32_t y) override {
+        if (!began_ || y >= puts_.size() || puts_[y]++ != 0) std::abort();
+        // Touch the whole row so that a decoder writing past it is caught by the sanitizer.
+        volatile std::uint8_t sum = 0;
+        for (std::uint8_t b : row_) sum = sum + b;
+        return kOk;
+    }
+    void CheckComplete() const {
+        for (std::uint8_t n : puts_)
+            if (n != 1) std::abort();
+    }
+
+private:
+    bool began_ = false;
+    std::uint32_t width_ = 0;
+    std::vector<std::uint8_t> puts_;
+    std::vector<std::uint8_t> row_;
+};
+
+#ifdef PT_FUZZ_GIF
+struct Memory {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+int ReadMemory(GifFileType* gif, GifByteType* dst, int n) {
+    auto* m = static_cast<Memory*>(gif->UserData);
+    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), m->size - m->at);
+    std::memcpy(dst, m->data + m->at, k);
+    m->at += k;
+    return static_cast<int>(k);
+}
+#endif
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckingSink sink;
+#ifdef PT_FUZZ_GIF
+    Memory memory{data, size};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&memory, ReadMemory, &error);
+    if (!gif) return 0;
+    const Status s = pt::gif::DecodeFirstFrame(gif, sink);
+    DGifCloseFile(gif, &error);
+#else
+    MemorySource source(data, size);
+    ByteReader in(source, 512);
+    const PictureFormat format =
+        PT_FUZZ_FORMAT == PictureFormat::kUnknown ? SniffFormat(in) : PT_FUZZ_FORMAT;
+    const Status s = DecodeOwnFormat(format, in, sink);
+    if (PT_FUZZ_FORMAT == PictureFormat::kUnknown) {
+        // The completeness checks that run before Qt's readers parse the same bytes.
+        LooksComplete(PictureFormat::kJpeg, in);
+        LooksComplete(PictureFormat::kBmp, in);
+    }
+#endif
+    if (s == kOk) sink.CheckComplete();
+    return 0;
+}
