@@ -43,6 +43,16 @@ class Kernel32 {
     PT_ENTRY(GetWindowsDirectoryA);
     PT_ENTRY(GetLocalTime);
     PT_ENTRY(Sleep);
+    // the drives and the desktop
+    PT_ENTRY(GetLogicalDriveStringsA);
+    PT_ENTRY(GetVolumeInformationA);
+    PT_ENTRY(GetFullPathNameA);
+    PT_ENTRY(GetFileAttributesA);
+    PT_ENTRY(FormatMessageW);
+    PT_ENTRY(SetErrorMode);
+    // the windows and the programs
+    PT_ENTRY(GetModuleHandleW);
+    PT_ENTRY(ExitProcess);
 };
 
 class Advapi32 {
@@ -55,6 +65,7 @@ class Advapi32 {
     PT_ENTRY(RegOpenKeyExA);
     PT_ENTRY(RegQueryValueExA);
     PT_ENTRY(RegCreateKeyExA);
+    PT_ENTRY(RegCreateKeyA);
     PT_ENTRY(RegSetValueExA);
     PT_ENTRY(RegCloseKey);
 };
@@ -67,6 +78,66 @@ class User32 {
     explicit User32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(MessageBoxW);
+    PT_ENTRY(SystemParametersInfoA);
+    // windows, controls and their messages
+    PT_ENTRY(RegisterClassExW);
+    PT_ENTRY(CreateWindowExW);
+    PT_ENTRY(DefWindowProcW);
+    PT_ENTRY(DestroyWindow);
+    PT_ENTRY(IsWindow);
+    PT_ENTRY(ShowWindow);
+    PT_ENTRY(RedrawWindow);
+    PT_ENTRY(GetMessageW);
+    PT_ENTRY(TranslateMessage);
+    PT_ENTRY(DispatchMessageW);
+    PT_ENTRY(IsDialogMessageW);
+    PT_ENTRY(PostMessageW);
+    PT_ENTRY(SendMessageW);
+    PT_ENTRY(PostQuitMessage);
+    PT_ENTRY(SetTimer);
+    PT_ENTRY(KillTimer);
+    PT_ENTRY(SetWindowTextW);
+    PT_ENTRY(GetWindowTextW);
+    PT_ENTRY(GetWindowTextLengthW);
+    PT_ENTRY(SetWindowLongW);
+    PT_ENTRY(GetWindowLongW);
+    PT_ENTRY(SetWindowPos);
+    PT_ENTRY(AdjustWindowRectEx);
+    PT_ENTRY(GetDpiForWindow);
+    PT_ENTRY(GetDC);
+    PT_ENTRY(ReleaseDC);
+    PT_ENTRY(BeginPaint);
+    PT_ENTRY(EndPaint);
+    PT_ENTRY(FillRect);
+    PT_ENTRY(FrameRect);
+    PT_ENTRY(DrawEdge);
+    PT_ENTRY(DrawTextW);
+    PT_ENTRY(GetClientRect);
+    PT_ENTRY(GetSysColorBrush);
+    PT_ENTRY(GetSysColor);
+    PT_ENTRY(LoadCursorW);
+    PT_ENTRY(LoadImageW);
+    PT_ENTRY(EnableWindow);
+    PT_ENTRY(SetFocus);
+    PT_ENTRY(GetActiveWindow);
+    PT_ENTRY(SetActiveWindow);
+};
+
+class Gdi32 {
+    LibraryLoader& loader_;
+    const char* library_ = "gdi32.dll";
+
+  public:
+    explicit Gdi32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(CreateFontW);
+    PT_ENTRY(CreateSolidBrush);
+    PT_ENTRY(DeleteObject);
+    PT_ENTRY(GetDeviceCaps);
+    PT_ENTRY(SelectObject);
+    PT_ENTRY(SetBkMode);
+    PT_ENTRY(SetBkColor);
+    PT_ENTRY(SetTextColor);
 };
 
 class Ole32 {
@@ -101,13 +172,19 @@ class OleAut32 {
 class Win32Api {
   public:
     explicit Win32Api(LibraryLoader& loader)
-        : kernel32(loader), advapi32(loader), user32(loader), ole32(loader), oleaut32(loader) {}
+        : kernel32(loader),
+          advapi32(loader),
+          user32(loader),
+          gdi32(loader),
+          ole32(loader),
+          oleaut32(loader) {}
     Win32Api(const Win32Api&) = delete;
     Win32Api& operator=(const Win32Api&) = delete;
 
     Kernel32 kernel32;
     Advapi32 advapi32;
     User32 user32;
+    Gdi32 gdi32;
     Ole32 ole32;
     OleAut32 oleaut32;
 };

@@ -5,6 +5,11 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// The declarations of Windows 10 too (GetDpiForWindow, the DPI-awareness contexts): every
+// function is bound by name at run time, so the programs still start on older systems.
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0A00
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -19,3 +24,4 @@
 #undef DeleteFile
 #undef CopyFile
 #undef MessageBox
+#undef SystemParametersInfo
