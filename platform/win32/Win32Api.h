@@ -103,6 +103,7 @@ class User32 {
     PT_ENTRY(GetWindowLongW);
     PT_ENTRY(SetWindowPos);
     PT_ENTRY(AdjustWindowRectEx);
+    PT_ENTRY(AdjustWindowRectExForDpi);
     PT_ENTRY(GetDpiForWindow);
     PT_ENTRY(GetDC);
     PT_ENTRY(ReleaseDC);
@@ -121,6 +122,9 @@ class User32 {
     PT_ENTRY(SetFocus);
     PT_ENTRY(GetActiveWindow);
     PT_ENTRY(SetActiveWindow);
+    PT_ENTRY(GetAncestor);
+    PT_ENTRY(GetDlgItem);
+    PT_ENTRY(InvalidateRect);
 };
 
 class Gdi32 {
@@ -138,6 +142,7 @@ class Gdi32 {
     PT_ENTRY(SetBkMode);
     PT_ENTRY(SetBkColor);
     PT_ENTRY(SetTextColor);
+    PT_ENTRY(GetStockObject);
 };
 
 class Ole32 {
