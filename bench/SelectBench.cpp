@@ -16,6 +16,12 @@
 #include <vector>
 
 #include "DirListing.h"
+#include "DlLibraryLoader.h"
+#include "GmFallbackLoader.h"
+#include "IniRegistry.h"
+#include "LinuxDesktop.h"
+#include "PosixFileSystemObject.h"
+#include "QtPictures.h"
 #include "PosixFileSystem.h"
 #include "QtSettingsStore.h"
 #include "Random.h"
@@ -88,7 +94,20 @@ int main(int argc, char** argv) {
         pt::WallConf conf(store, files);
         pt::Recursive scanner(listing, messages);
         pt::Random random;
-        pt::Wall wall({scanner, conf, listing, files, messages, clock, random});
+        pt::posix::PosixFileSystemObjectFactory fileSystemObjects;
+        pt::GetAttr attr(fileSystemObjects);
+        pt::posix::DlLibraryLoader libraries;
+        pt::Converters converters(libraries);
+        pt::posix::QtPictureFiles pictureFiles;
+        pt::posix::GmFallbackLoader gdiplus;
+        pt::posix::QtPictureFactory pictureFactory;
+        pt::posix::QtImageBox imageBox;
+        pt::ImgAPI imgApi({pictureFiles, gdiplus, pictureFactory});
+        pt::posix::IniRegistry registry;
+        pt::posix::LinuxDesktop desktop(registry);
+        pt::RegAPI regApi({registry, desktop, listing, messages});
+        pt::Wall wall({scanner, conf, listing, files, messages, clock, random, attr, converters,
+                       imgApi, imageBox, regApi});
         conf.SaveSourceDir(root);
 
         wall.SelectNextPicture();  // warms the cache and writes the first history

@@ -8,21 +8,13 @@
 #include "GetAttr.h"
 #include "PaneltroveFormView.h"
 #include "RuntimeError.h"
+#include "WallpaperChange.h"
 #include "platform/MessageBox.h"
 
 namespace pt {
 
 // The interval of `StartTimer`, between the first activation and the run.
 inline constexpr std::uint32_t kStartTimerInterval = 1000;
-
-// One wallpaper change, the body of the run.
-class WallpaperChange {
-public:
-    virtual ~WallpaperChange() = default;
-    // Changes the wallpaper once. Reports what it handles itself; raises a RuntimeError
-    // for anything else; may end the program (ProgramEnd) from inside.
-    virtual void ChangeWallpaper() = 0;
-};
 
 // The error report of the run: "壁紙設定に失敗しました。", CR LF, the description, " (",
 // the number as signed decimal digits, ")".

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -97,6 +98,47 @@ std::string Wall::SelectNextPicture() {
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
     }
     return result;
+}
+
+void Wall::ChangeWallpaper() {
+    std::string picture = SelectNextPicture();
+    const std::string programFolder = s_.files.ProgramFolder();
+    std::string output = JoinPath(programFolder, kBitmapFileName);
+    const std::string extension = UpperCase(LastChars(picture, 4));
+    std::string staging = JoinPath(programFolder, std::string("Paneltrove") + "Next" + extension);
+
+    s_.attr.CopyFileOver(picture, staging);
+    s_.attr.SetPathAttributes(staging, kAttrNormal);
+
+    // The status starts unset, which counts as success: the bitmap branch never sets it.
+    std::optional<std::int16_t> status;
+    const bool hasFallback = extension == ".PNG" || extension == ".JPG" || extension == ".GIF";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (extension == ".BMP") {
+            s_.attr.CopyFileOver(staging, output);
+            s_.attr.SetPathAttributes(output, kAttrNormal);
+        } else if (extension == ".GIF") {
+            status = CallConverter(s_.converters.fGif2Bmp, staging, output);
+        } else {
+            status = CallConverter(s_.converters.autoconv, staging, output);
+        }
+        if (status.value_or(0) != 0 && hasFallback) {
+            status = s_.imgApi.ConvertPictureToBitmap(s_.imageBox, staging, output);
+        }
+        if (status.value_or(0) == 0) break;
+    }
+
+    if (status.value_or(0) != 0) {
+        s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(*status) +
+                             " " + s_.imgApi.GetLastErrorDescription() + ")",
+                         kChangerTitle);
+        return;
+    }
+
+    const std::string mode = s_.conf.GetTileMode();
+    s_.regApi.ApplyWallpaper(mode, output);
+    s_.clock.Sleep(kWallpaperPause);
+    s_.files.DeleteFile(staging);
 }
 
 }  // namespace pt

@@ -3,10 +3,15 @@
 
 #include <string>
 
+#include "Converters.h"
 #include "DirListing.h"
+#include "GetAttr.h"
+#include "ImgAPI.h"
 #include "Random.h"
 #include "Recursive.h"
+#include "RegAPI.h"
 #include "WallConf.h"
+#include "WallpaperChange.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -15,8 +20,10 @@ namespace pt {
 
 inline constexpr const char* kHistoryFileName = "Paneltrove.db";
 inline constexpr const char* kNeverShown = "00000000000000";
+inline constexpr const char* kBitmapFileName = "Paneltrove.bmp";
+inline constexpr std::uint32_t kWallpaperPause = 2000;  // milliseconds
 
-class Wall {
+class Wall : public WallpaperChange {
 public:
     struct Services {
         Recursive& scanner;
@@ -26,6 +33,11 @@ public:
         MessageBox& messages;
         Clock& clock;
         Random& random;
+        GetAttr& attr;
+        Converters& converters;
+        ImgAPI& imgApi;
+        ImageBox& imageBox;  // the start-up window's TmpImageBox
+        RegAPI& regApi;
     };
 
     explicit Wall(const Services& services) : s_(services) {}
@@ -39,6 +51,15 @@ public:
     // before the pick) is returned. "File Error" and "No Image file(supported) found" end
     // the program.
     std::string SelectNextPicture();
+
+    // One wallpaper change: the next picture is copied to the staging file beside the
+    // program and turned into Paneltrove.bmp (a bitmap is copied; a GIF goes to
+    // fGif2Bmp, every other picture to autoconv; a PNG, JPG or GIF that they reject to the
+    // picture conversion), in up to three attempts. Then the placement mode and the
+    // wallpaper are applied, and after a pause of two seconds the staging file goes.
+    // After three failed attempts one message box says so and nothing else changes.
+    // Raises every run-time error of the steps (copy, attributes, a missing converter).
+    void ChangeWallpaper() override;
 
 private:
     Services s_;

@@ -3,37 +3,28 @@
 #include <QApplication>
 
 #include "DirListing.h"
+#include "Converters.h"
 #include "DlLibraryLoader.h"
 #include "Fonts.h"
 #include "GetAttr.h"
+#include "GmFallbackLoader.h"
+#include "ImgAPI.h"
+#include "IniRegistry.h"
+#include "LinuxDesktop.h"
 #include "PaneltroveForm.h"
 #include "PosixFileSystem.h"
 #include "PosixFileSystemObject.h"
 #include "QtBoundary.h"
 #include "QtMessageBox.h"
 #include "QtPaneltroveForm.h"
+#include "QtPictures.h"
 #include "QtSettingsStore.h"
 #include "Random.h"
 #include "Recursive.h"
+#include "RegAPI.h"
 #include "SystemClock.h"
 #include "Wall.h"
 #include "WallConf.h"
-
-namespace {
-
-// TEMPORARY, until Wall's ChangeWallpaper lands: a run only picks the next picture and
-// records it in the display history; no bitmap is made, the wallpaper stays. At the merge
-// `Wall` itself implements WallpaperChange and takes this adapter's place.
-class SelectOnlyWallpaperChange : public pt::WallpaperChange {
-public:
-    explicit SelectOnlyWallpaperChange(pt::Wall& wall) : wall_(wall) {}
-    void ChangeWallpaper() override { wall_.SelectNextPicture(); }
-
-private:
-    pt::Wall& wall_;
-};
-
-}  // namespace
 
 int main(int, char** argv) {
     using namespace pt;
@@ -50,7 +41,13 @@ int main(int, char** argv) {
     PosixFileSystemObjectFactory fileSystemObjects;
     QtSettingsStore store;
     SystemClock clock;
-    DlLibraryLoader libraries;  // for the converters, once the full change is wired
+    DlLibraryLoader libraries;
+    QtPictureFiles pictureFiles;
+    GmFallbackLoader gdiplus;
+    QtPictureFactory pictureFactory;
+    QtImageBox imageBox;  // what the start-up window's TmpImageBox holds
+    IniRegistry registry;
+    LinuxDesktop desktop(registry);
 
     QtPaneltroveForm view;
     app.setWindowIcon(view.windowIcon());
@@ -60,11 +57,14 @@ int main(int, char** argv) {
     WallConf conf(store, files);
     Recursive scanner(listing, messages);
     Random random;
-    Wall wall({scanner, conf, listing, files, messages, clock, random});
     GetAttr fileSystem(fileSystemObjects);
-    SelectOnlyWallpaperChange change(wall);
+    Converters converters(libraries);
+    ImgAPI imgApi({pictureFiles, gdiplus, pictureFactory});
+    RegAPI regApi({registry, desktop, listing, messages});
+    Wall wall({scanner, conf, listing, files, messages, clock, random, fileSystem, converters,
+               imgApi, imageBox, regApi});
 
-    PaneltroveForm form(view, fileSystem, change, messages);
+    PaneltroveForm form(view, fileSystem, wall, messages);
     view.OnActivate([&] { form.Form_Activate(); });
     view.OnStartTimer([&] {
         Guarded([&] { form.StartTimer_Timer(); });

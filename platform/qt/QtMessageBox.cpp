@@ -1,5 +1,7 @@
 #include "QtMessageBox.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 namespace pt::posix {
@@ -20,6 +22,7 @@ void QtMessageBox::Show(const std::string& text, const std::string& title) {
     }
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok, parent_);
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());  // no icon at all
     box.exec();
 }
 

@@ -1,5 +1,6 @@
-// The changer program itself, run as a user starts it: on Qt's offscreen platform, with
-// its settings and program folder in a temporary folder.
+// The changer program itself, run as a user starts it: its window on Qt's offscreen
+// platform, the wallpaper on an X display of the test's own, its settings and program
+// folder in a temporary folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "TestSession.h"
 
 namespace pt {
 namespace {
@@ -49,6 +52,7 @@ protected:
             "XDG_DATA_HOME=" + (root / "data").string(),
             "XDG_RUNTIME_DIR=" + (root / "runtime").string(),
             "QT_QPA_PLATFORM=offscreen",
+            "DISPLAY=" + xvfb.display(),
         };
         std::vector<std::string> argv = {PT_CHANGER_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -89,6 +93,7 @@ protected:
         return rows;
     }
 
+    test::Xvfb xvfb{64, 48};
     fs::path root;
 };
 
@@ -119,6 +124,10 @@ TEST_F(ChangerProgram, EachRunShowsTheNextPictureOnceAroundAndEndsByItself) {
         }
         EXPECT_NE(newest->second, "00000000000000");
         picks.push_back(newest->first);
+        // The bitmap is the picked picture; the staging copy is gone after the pause.
+        const QImage shown(QString::fromStdString((root / "data/Paneltrove/Paneltrove.bmp").string()));
+        EXPECT_EQ(shown, QImage(QString::fromStdString(newest->first)).convertToFormat(shown.format()));
+        EXPECT_FALSE(fs::exists(root / "data/Paneltrove/PaneltroveNext.BMP"));
     }
     EXPECT_THAT(picks, ::testing::UnorderedElementsAreArray(pictures));
 }

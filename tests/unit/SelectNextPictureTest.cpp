@@ -3,8 +3,7 @@
 
 #include <set>
 
-#include "FakePlatform.h"
-#include "Wall.h"
+#include "WallFixture.h"
 
 namespace pt {
 namespace {
@@ -16,16 +15,8 @@ using ::testing::IsEmpty;
 
 const std::string kNow = "20261206062007";
 
-class SelectTest : public ::testing::Test {
+class SelectTest : public testing::WallFixture {
 protected:
-    SelectTest() {
-        store.values["Paneltrove/FileListConf/SourceDir"] = P("/pics");
-    }
-
-    void AddPictures(std::initializer_list<const char*> names) {
-        for (const char* n : names) fs.AddFile(JoinPath(P("/pics"), n));
-    }
-
     // One selection; `ended` tells whether it ended the program.
     std::string Select() {
         ended = false;
@@ -60,16 +51,6 @@ protected:
         return static_cast<std::size_t>(std::count(h.begin(), h.end(), '\n'));
     }
 
-    fake::FakeFileSystem fs;
-    fake::FakeSettings store;
-    fake::FakeMessageBox messages;
-    fake::FakeClock clock;
-    DirListing listing{fs};
-    WallConf conf{store, fs};
-    Recursive scanner{listing, messages};
-    Random random;
-    Wall wall{{scanner, conf, listing, fs, messages, clock, random}};
-    const std::string historyPath = P("/prog/Paneltrove.db");
     bool ended = false;
 };
 

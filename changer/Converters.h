@@ -1,0 +1,51 @@
+// The two outside converter libraries, each entry bound by library file name and entry
+// name at its first call: `fGif2Bmp` of gif2bmp for GIF pictures, `autoconv` of imgconv
+// for the others. Each takes the source and the destination path and returns 0 when the
+// destination now holds a Windows bitmap of the picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "LazyFunction.h"
+
+namespace pt {
+
+#ifdef _WIN32
+inline constexpr const char* kGif2BmpLibrary = "gif2bmp.dll";
+inline constexpr const char* kImgConvLibrary = "imgconv.dll";
+#else
+inline constexpr const char* kGif2BmpLibrary = "libgif2bmp.so";
+inline constexpr const char* kImgConvLibrary = "libimgconv.so";
+#endif
+
+// The fixed interface of both entries.
+using ConverterFunction = std::int16_t PT_STDCALL(char* source, char* destination);
+
+struct Converters {
+    explicit Converters(LibraryLoader& loader)
+        : fGif2Bmp(loader, kGif2BmpLibrary, "fGif2Bmp"), autoconv(loader, kImgConvLibrary, "autoconv") {}
+
+    LazyFunction<ConverterFunction> fGif2Bmp;
+    LazyFunction<ConverterFunction> autoconv;
+};
+
+// Calls a converter entry with writable NUL-terminated copies of the two paths and
+// returns its status. The paths then continue as the copies read back (up to their first
+// NUL), so whatever the converter left in them stays. Raises the library-load or
+// entry-not-found error, before anything is handed over, when the entry cannot be bound.
+inline std::int16_t CallConverter(LazyFunction<ConverterFunction>& entry, std::string& source,
+                                  std::string& destination) {
+    ConverterFunction* function = entry.Get();
+    std::vector<char> src(source.begin(), source.end());
+    std::vector<char> dst(destination.begin(), destination.end());
+    src.push_back('\0');
+    dst.push_back('\0');
+    const std::int16_t status = function(src.data(), dst.data());
+    source.assign(src.data());
+    destination.assign(dst.data());
+    return status;
+}
+
+}  // namespace pt

@@ -1,0 +1,119 @@
+#include "ByteReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pt::codec {
+
+namespace {
+
+bool SeekFile(std::FILE* f, std::uint64_t offset, int whence) {
+#ifdef _WIN32
+    return _fseeki64(f, static_cast<__int64>(offset), whence) == 0;
+#else
+    return fseeko(f, static_cast<off_t>(offset), whence) == 0;
+#endif
+}
+
+std::int64_t TellFile(std::FILE* f) {
+#ifdef _WIN32
+    return _ftelli64(f);
+#else
+    return ftello(f);
+#endif
+}
+
+}  // namespace
+
+FileSource::FileSource(const char* path) {
+    file_ = std::fopen(path, "rb");
+    if (!file_) return;
+    std::int64_t size = -1;
+    if (SeekFile(file_, 0, SEEK_END)) size = TellFile(file_);
+    if (size < 0 || !SeekFile(file_, 0, SEEK_SET)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        return;
+    }
+    size_ = static_cast<std::uint64_t>(size);
+}
+
+FileSource::~FileSource() {
+    if (file_) std::fclose(file_);
+}
+
+std::size_t FileSource::ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+    if (!file_ || offset >= size_) return 0;
+    if (offset != position_) {
+        if (!SeekFile(file_, offset, SEEK_SET)) return 0;
+        position_ = offset;
+    }
+    const std::size_t got = std::fread(dst, 1, n, file_);
+    position_ += got;
+    return got;
+}
+
+std::size_t MemorySource::ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+    if (offset >= size_) return 0;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
+    std::memcpy(dst, data_ + offset, count);
+    return count;
+}
+
+ByteReader::ByteReader(ByteSource& source, std::size_t bufferSize)
+    : source_(source), size_(source.Size()), buf_(bufferSize) {}
+
+bool ByteReader::Seek(std::uint64_t offset) {
+    if (offset > size_) return false;
+    if (offset >= base_ && offset <= base_ + len_) {
+        pos_ = static_cast<std::size_t>(offset - base_);
+    } else {
+        base_ = offset;
+        pos_ = len_ = 0;
+    }
+    return true;
+}
+
+int ByteReader::Refill() {
+    base_ += len_;
+    pos_ = 0;
+    len_ = source_.ReadAt(base_, buf_.data(), buf_.size());
+    if (len_ == 0) {
+        // A read error before the end counts as the end.
+        size_ = base_;
+        return -1;
+    }
+    return buf_[pos_++];
+}
+
+bool ByteReader::Read(std::uint8_t* dst, std::size_t n) {
+    const std::size_t inBuffer = std::min(n, len_ - pos_);
+    std::memcpy(dst, buf_.data() + pos_, inBuffer);
+    pos_ += inBuffer;
+    dst += inBuffer;
+    n -= inBuffer;
+    if (n == 0) return true;
+    if (n >= buf_.size()) {
+        // Large reads go straight to the source.
+        base_ += len_;
+        pos_ = len_ = 0;
+        const std::size_t got = source_.ReadAt(base_, dst, n);
+        base_ += got;
+        if (got < n) size_ = base_;
+        return got == n;
+    }
+    while (n > 0) {
+        const int c = Refill();
+        if (c < 0) return false;
+        *dst++ = static_cast<std::uint8_t>(c);
+        --n;
+        const std::size_t more = std::min(n, len_ - pos_);
+        std::memcpy(dst, buf_.data() + pos_, more);
+        pos_ += more;
+        dst += more;
+        n -= more;
+    }
+    return true;
+}
+
+}  // namespace pt::codec

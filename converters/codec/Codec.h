@@ -1,0 +1,49 @@
+// The converters' own picture code, portable (standard C++ only, so both builds use it):
+// the statuses the two converter entries return, the pixel limit, and where decoded rows go.
+#pragma once
+
+#include <cstdint>
+
+namespace pt::codec {
+
+// What `fGif2Bmp` and `autoconv` return. 0 means the destination now holds the bitmap.
+enum Status : std::int16_t {
+    kOk = 0,
+    kUnreadable = 1,   // the source cannot be opened or read, or it is damaged or truncated
+    kUnsupported = 2,  // not a format, or a variant of one, that the converter reads
+    kTooLarge = 3,     // more pixels than kMaxPixels, or not enough memory for the picture
+    kCannotWrite = 4,  // the destination cannot be written or put in place
+};
+
+// The largest picture the converters take: 256 megapixels. Checked from the header,
+// before anything of the picture's size is allocated or written.
+inline constexpr std::uint64_t kMaxPixels = std::uint64_t{256} << 20;
+
+// kOk for a picture of at least one pixel and at most kMaxPixels; kTooLarge above the
+// limit; kUnreadable for an empty one.
+inline Status CheckDimensions(std::uint64_t width, std::uint64_t height) {
+    if (width == 0 || height == 0) return kUnreadable;
+    if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
+        return kTooLarge;
+    return kOk;
+}
+
+// Where a decoder puts its rows: 24-bit, blue-green-red order, rows in any order.
+class ImageSink {
+public:
+    ImageSink() = default;
+    ImageSink(const ImageSink&) = delete;
+    ImageSink& operator=(const ImageSink&) = delete;
+    virtual ~ImageSink() = default;
+
+    // Called once, before any row, with a size that passed CheckDimensions. Returns kOk,
+    // or the status that ends the decoding (kCannotWrite, kTooLarge).
+    virtual Status Begin(std::uint32_t width, std::uint32_t height) = 0;
+    // A buffer for one row: width * 3 bytes, valid until the next PutRow.
+    virtual std::uint8_t* Row() = 0;
+    // Stores the row now in Row() as row y (0 is the top; y < height). Every row is put
+    // exactly once. Returns kOk or the status that ends the decoding.
+    virtual Status PutRow(std::uint32_t y) = 0;
+};
+
+}  // namespace pt::codec

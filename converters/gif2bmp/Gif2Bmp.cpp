@@ -1,0 +1,36 @@
+// gif2bmp for Linux: `fGif2Bmp`(source, destination) turns the first frame of a GIF into
+// a 24-bit Windows bitmap. Statuses: see codec::Status (kUnsupported: not a GIF).
+#include <gif_lib.h>
+
+#include <new>
+
+#include "BmpWriter.h"
+#include "ConverterEntry.h"
+#include "GifDecode.h"
+
+namespace {
+
+using namespace pt::codec;
+
+Status Convert(const char* source, const char* destination) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(source, &error);
+    if (!gif) return error == D_GIF_ERR_NOT_GIF_FILE ? kUnsupported : kUnreadable;
+    BmpFile bitmap(destination);
+    Status s = pt::gif::DecodeFirstFrame(gif, bitmap);
+    DGifCloseFile(gif, &error);
+    return s != kOk ? s : bitmap.Commit();
+}
+
+}  // namespace
+
+PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL fGif2Bmp(char* source, char* destination) {
+    if (!source || !destination) return kUnreadable;
+    try {
+        return Convert(source, destination);
+    } catch (const std::bad_alloc&) {
+        return kTooLarge;
+    } catch (...) {
+        return kUnreadable;
+    }
+}

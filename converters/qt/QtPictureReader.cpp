@@ -1,0 +1,146 @@
+#include "QtPictureReader.h"
+
+#include "ByteReader.h"
+#include "Complete.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <algorithm>
+#include <cstring>
+
+namespace pt::qtimage {
+
+using codec::PictureFormat;
+using codec::Status;
+
+namespace {
+
+// Enough for the largest picture allowed at four bytes per pixel.
+constexpr int kAllocationLimitMb = static_cast<int>(codec::kMaxPixels * 4 / (1024 * 1024));
+
+Status FromReaderError(QImageReader::ImageReaderError error) {
+    return error == QImageReader::UnsupportedFormatError ? codec::kUnsupported
+                                                         : codec::kUnreadable;
+}
+
+std::uint8_t Over(std::uint32_t c, std::uint32_t alpha) {
+    return static_cast<std::uint8_t>((c * alpha + 127) / 255);
+}
+
+// One row of 32-bit pixels (0xAARRGGBB in memory order B, G, R, A) as BGR.
+void PutPixels32(const uchar* src, int width, bool premultiply, std::uint8_t* dst) {
+    const auto* px = reinterpret_cast<const QRgb*>(src);
+    for (int x = 0; x < width; ++x, dst += 3) {
+        const QRgb p = px[x];
+        if (premultiply) {
+            const std::uint32_t a = qAlpha(p);
+            dst[0] = Over(qBlue(p), a);
+            dst[1] = Over(qGreen(p), a);
+            dst[2] = Over(qRed(p), a);
+        } else {
+            dst[0] = static_cast<std::uint8_t>(qBlue(p));
+            dst[1] = static_cast<std::uint8_t>(qGreen(p));
+            dst[2] = static_cast<std::uint8_t>(qRed(p));
+        }
+    }
+}
+
+}  // namespace
+
+const char* QtFormatName(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::kBmp: return "bmp";
+        case PictureFormat::kGif: return "gif";
+        case PictureFormat::kJpeg: return "jpeg";
+        case PictureFormat::kPng: return "png";
+        case PictureFormat::kIco: return "ico";
+        case PictureFormat::kTiff: return "tiff";
+        default: return nullptr;
+    }
+}
+
+Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
+    const char* name = QtFormatName(format);
+    if (!name) return codec::kUnsupported;
+    {
+        const QByteArray local = QFile::encodeName(path);
+        codec::FileSource file(local.constData());
+        if (!file.ok()) return codec::kUnreadable;
+        codec::ByteReader in(file);
+        if (!codec::LooksComplete(format, in)) return codec::kUnreadable;
+    }
+    QImageReader::setAllocationLimit(kAllocationLimitMb);
+    QImageReader reader(path, name);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) return FromReaderError(reader.error());
+
+    if (format == PictureFormat::kIco) {
+        int best = 0;
+        qint64 bestArea = -1;
+        for (int i = 0; i < reader.imageCount(); ++i) {
+            if (!reader.jumpToImage(i)) break;
+            const QSize s = reader.size();
+            const qint64 area = qint64(s.width()) * s.height();
+            if (area > bestArea) {
+                best = i;
+                bestArea = area;
+            }
+        }
+        reader.jumpToImage(best);
+    }
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (Status s = codec::CheckDimensions(size.width(), size.height()); s != codec::kOk)
+            return s;
+    }
+    if (!reader.read(&image)) return FromReaderError(reader.error());
+    if (image.isNull()) return codec::kUnreadable;
+    return codec::CheckDimensions(image.width(), image.height());
+}
+
+Status ReadPicture(const QString& path, QImage& image) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return codec::kUnreadable;
+    const QByteArray head = file.read(codec::kSniffBytes);
+    file.close();
+    const PictureFormat format = codec::SniffFormat(
+        reinterpret_cast<const std::uint8_t*>(head.constData()), static_cast<std::size_t>(head.size()));
+    return ReadPicture(path, format, image);
+}
+
+Status WriteBitmap(const QImage& image, codec::BmpFile& bitmap) {
+    const int width = image.width(), height = image.height();
+    if (Status s = bitmap.Begin(width, height); s != codec::kOk) return s;
+    const QImage::Format format = image.format();
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                        format == QImage::Format_ARGB32_Premultiplied;
+    // Other formats are turned into premultiplied 32-bit pixels a strip at a time.
+    constexpr int kStrip = 64;
+    QImage strip;
+    int stripTop = height;
+    // Bottom row first: the file is then written front to back.
+    for (int y = height - 1; y >= 0; --y) {
+        const uchar* src = nullptr;
+        bool premultiply = format == QImage::Format_ARGB32;
+        if (direct) {
+            src = image.constScanLine(y);
+        } else {
+            if (y < stripTop) {
+                stripTop = std::max(0, y - kStrip + 1);
+                QImage view(image.constScanLine(stripTop), width, y - stripTop + 1,
+                            image.bytesPerLine(), format);
+                if (!image.colorTable().isEmpty()) view.setColorTable(image.colorTable());
+                strip = view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                if (strip.isNull()) return codec::kTooLarge;
+            }
+            src = strip.constScanLine(y - stripTop);
+            premultiply = false;
+        }
+        PutPixels32(src, width, premultiply, bitmap.Row());
+        if (Status s = bitmap.PutRow(static_cast<std::uint32_t>(y)); s != codec::kOk) return s;
+    }
+    return codec::kOk;
+}
+
+}  // namespace pt::qtimage

@@ -1,0 +1,32 @@
+// Pictures through Qt's QImageReader, for the formats Qt reads (BMP, GIF, JPEG, PNG,
+// ICO, TIFF): the decoder is the one the file's own bytes name, never guessed from its
+// name; EXIF orientation is applied; the size is checked before the pixels are read.
+// Used by the imgconv converter and by the Linux platform's standard picture loader.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "BmpWriter.h"
+#include "Codec.h"
+#include "Sniff.h"
+
+namespace pt::qtimage {
+
+// Qt's name of the format, or nullptr for one that this reader leaves to others.
+const char* QtFormatName(codec::PictureFormat format);
+
+// Reads the picture at `path` as `format` (as SniffFormat told it) into `image`. For an
+// icon file the largest entry is read; for an animation or a multi-page file the first
+// picture. kOk, kUnreadable (missing, damaged, truncated), kUnsupported (a format or
+// variant that Qt does not read here), kTooLarge (over the pixel limit).
+codec::Status ReadPicture(const QString& path, codec::PictureFormat format, QImage& image);
+
+// The same, telling the format from the file's first bytes.
+codec::Status ReadPicture(const QString& path, QImage& image);
+
+// Writes the image into the bitmap row by row, straight from its own rows (no converted
+// copy of the whole image); translucent pixels are laid over black.
+codec::Status WriteBitmap(const QImage& image, codec::BmpFile& bitmap);
+
+}  // namespace pt::qtimage

@@ -1,0 +1,397 @@
+// The converters' portable module on hand-made files: format marks, the bitmap writer,
+// the variants of our own decoders that tools do not make, and refusals without
+// allocating.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "BmpWriter.h"
+#include "ByteReader.h"
+#include "Decoders.h"
+#include "PhotoYcc.h"
+#include "Sniff.h"
+
+namespace pt::codec {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+// Collects the rows in memory, BGR, and counts how each row was put.
+class MemorySink : public ImageSink {
+public:
+    Status Begin(std::uint32_t w, std::uint32_t h) override {
+        began = true;
+        width = w;
+        height = h;
+        pixels.assign(std::size_t{w} * h * 3, 0);
+        puts.assign(h, 0);
+        row.assign(std::size_t{w} * 3, 0);
+        return kOk;
+    }
+    std::uint8_t* Row() override { return row.data(); }
+    Status PutRow(std::uint32_t y) override {
+        std::memcpy(pixels.data() + std::size_t{y} * width * 3, row.data(), row.size());
+        ++puts[y];
+        return kOk;
+    }
+    // The pixel as "B,G,R".
+    std::string At(std::uint32_t x, std::uint32_t y) const {
+        const std::uint8_t* p = pixels.data() + (std::size_t{y} * width + x) * 3;
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    }
+    bool began = false;
+    std::uint32_t width = 0, height = 0;
+    Bytes pixels, row;
+    std::vector<int> puts;
+};
+
+Status Decode(const Bytes& file, MemorySink& sink) {
+    MemorySource source(file.data(), file.size());
+    ByteReader in(source, 16);  // a small buffer, so that reads cross refills
+    return DecodeOwnFormat(SniffFormat(in), in, sink);
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void Append(Bytes& b, std::initializer_list<int> bytes) {
+    for (int v : bytes) b.push_back(static_cast<std::uint8_t>(v));
+}
+
+Bytes TgaHeader(int type, int width, int height, int depth, int descriptor, int mapType = 0,
+                int mapFirst = 0, int mapLength = 0, int mapBits = 0) {
+    Bytes b;
+    Append(b, {0, mapType, type, mapFirst & 255, mapFirst >> 8, mapLength & 255, mapLength >> 8,
+               mapBits, 0, 0, 0, 0, width & 255, width >> 8, height & 255, height >> 8, depth,
+               descriptor});
+    return b;
+}
+
+Bytes PcxHeader(int bits, int planes, int width, int height, int bytesPerLine, int encoding = 1) {
+    Bytes b(128, 0);
+    b[0] = 0x0A;
+    b[1] = 5;
+    b[2] = static_cast<std::uint8_t>(encoding);
+    b[3] = static_cast<std::uint8_t>(bits);
+    b[8] = static_cast<std::uint8_t>(width - 1);
+    b[9] = static_cast<std::uint8_t>((width - 1) >> 8);
+    b[10] = static_cast<std::uint8_t>(height - 1);
+    b[11] = static_cast<std::uint8_t>((height - 1) >> 8);
+    b[65] = static_cast<std::uint8_t>(planes);
+    b[66] = static_cast<std::uint8_t>(bytesPerLine);
+    b[67] = static_cast<std::uint8_t>(bytesPerLine >> 8);
+    return b;
+}
+
+// An image pac whose stored base image is white in its top-left quarter, black elsewhere.
+Bytes PcdPac(int rotation) {
+    Bytes b(static_cast<std::size_t>(kPcdBaseOffset + PcdImageBytes(768, 512)), 0);
+    std::memcpy(b.data() + kPcdMarkOffset, "PCD_IPI", 7);
+    b[kPcdRotationOffset] = static_cast<std::uint8_t>(rotation);
+    std::uint8_t* p = b.data() + kPcdBaseOffset;
+    for (int y = 0; y < 512; y += 2, p += 3 * 768) {
+        for (int x = 0; x < 768; ++x) p[x] = p[768 + x] = (x < 384 && y < 256) ? 255 : 0;
+        std::memset(p + 2 * 768, 156, 384);
+        std::memset(p + 2 * 768 + 384, 137, 384);
+    }
+    return b;
+}
+
+TEST(Sniff, TheFileOwnBytesNameTheFormat) {
+    struct Row {
+        Bytes head;
+        PictureFormat format;
+    };
+    Bytes pcd(0x800 + 8, 0);
+    std::memcpy(pcd.data() + 0x800, "PCD_IPI", 7);
+    Bytes pcx = PcxHeader(8, 1, 4, 4, 4);
+    const std::vector<Row> rows = {
+        {Text("\x89PNG\r\n\x1a\n...."), PictureFormat::kPng},
+        {{0xFF, 0xD8, 0xFF, 0xE0}, PictureFormat::kJpeg},
+        {Text("GIF89a......"), PictureFormat::kGif},
+        {Text("GIF87a......"), PictureFormat::kGif},
+        {Text(std::string("BM") + std::string(30, '\0')), PictureFormat::kBmp},
+        {Text(std::string("II*\0", 4)), PictureFormat::kTiff},
+        {Text(std::string("MM\0*", 4)), PictureFormat::kTiff},
+        {{0, 0, 1, 0, 2, 0}, PictureFormat::kIco},
+        {pcd, PictureFormat::kPcd},
+        {pcx, PictureFormat::kPcx},
+        {Text("P6\n1 1\n255\n"), PictureFormat::kPnm},
+        {Text("P1 # bits\n"), PictureFormat::kPnm},
+        {TgaHeader(2, 4, 4, 24, 0), PictureFormat::kTga},
+        {TgaHeader(9, 4, 4, 8, 0, 1, 0, 2, 24), PictureFormat::kTga},
+        {TgaHeader(7, 4, 4, 24, 0), PictureFormat::kUnknown},
+        {TgaHeader(2, 0, 4, 24, 0), PictureFormat::kUnknown},
+        {Text("just some text, no picture"), PictureFormat::kUnknown},
+        {Text("P7\n"), PictureFormat::kUnknown},
+        {{}, PictureFormat::kUnknown},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(FormatName(SniffFormat(row.head.data(), row.head.size())), FormatName(row.format))
+            << std::string(row.head.begin(), row.head.begin() + std::min<std::size_t>(row.head.size(), 8));
+    }
+}
+
+class BmpFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("pt-bmp-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(dir);
+        path = (dir / "Paneltrove.bmp").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    Bytes Content() {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(BmpFileTest, RowsGoBottomUpPaddedToFourBytesAfterTheTwoHeaders) {
+    for (std::uint32_t width : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(width);
+        BmpFile bmp(path);
+        ASSERT_EQ(bmp.Begin(width, 2), kOk);
+        // The top row first, as most decoders deliver them.
+        for (std::uint32_t y = 0; y < 2; ++y) {
+            std::memset(bmp.Row(), y == 0 ? 0x11 : 0x22, width * 3);
+            ASSERT_EQ(bmp.PutRow(y), kOk);
+        }
+        ASSERT_EQ(bmp.Commit(), kOk);
+        const Bytes b = Content();
+        const std::uint32_t stride = (width * 3 + 3) / 4 * 4;
+        ASSERT_EQ(b.size(), 54 + 2 * stride);
+        EXPECT_EQ(b[0], 'B');
+        EXPECT_EQ(b[1], 'M');
+        EXPECT_EQ(U32LE(&b[2]), b.size());
+        EXPECT_EQ(U32LE(&b[10]), 54u);
+        EXPECT_EQ(U32LE(&b[14]), 40u);
+        EXPECT_EQ(U32LE(&b[18]), width);
+        EXPECT_EQ(U32LE(&b[22]), 2u);  // positive: bottom-up
+        EXPECT_EQ(U16LE(&b[26]), 1);
+        EXPECT_EQ(U16LE(&b[28]), 24);
+        EXPECT_EQ(U32LE(&b[30]), 0u);
+        EXPECT_EQ(U32LE(&b[34]), 2 * stride);
+        EXPECT_EQ(b[54], 0x22);                 // the bottom row stands first
+        EXPECT_EQ(b[54 + stride], 0x11);
+        for (std::uint32_t i = width * 3; i < stride; ++i) EXPECT_EQ(b[54 + i], 0) << i;
+    }
+}
+
+TEST_F(BmpFileTest, TheOldFileStaysUntilTheNewOneIsCompleteAndThenIsReplaced) {
+    std::ofstream(path) << "the previous bitmap";
+    {
+        BmpFile unfinished(path);
+        ASSERT_EQ(unfinished.Begin(2, 2), kOk);
+        ASSERT_EQ(unfinished.PutRow(0), kOk);
+        EXPECT_EQ(unfinished.Commit(), kUnreadable);  // a row is missing
+    }
+    {
+        BmpFile abandoned(path);
+        ASSERT_EQ(abandoned.Begin(2, 1), kOk);
+        ASSERT_EQ(abandoned.PutRow(0), kOk);
+    }
+    const Bytes kept = Content();
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous bitmap");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    BmpFile bmp(path);
+    ASSERT_EQ(bmp.Begin(1, 1), kOk);
+    ASSERT_EQ(bmp.PutRow(0), kOk);
+    ASSERT_EQ(bmp.Commit(), kOk);
+    EXPECT_EQ(Content().size(), 58u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(BmpFileTest, AFolderThatIsNotThereCannotBeWritten) {
+    BmpFile bmp((dir / "missing" / "Paneltrove.bmp").string());
+    EXPECT_EQ(bmp.Begin(1, 1), kCannotWrite);
+    EXPECT_NE(bmp.error(), 0);
+}
+
+// Variants that the tools at hand do not write, each as a whole small file.
+struct Variant {
+    const char* name;
+    Bytes file;
+    std::uint32_t width, height;
+    std::vector<std::string> pixels;  // "B,G,R" row by row from the top
+};
+
+std::vector<Variant> HandMadeVariants() {
+    std::vector<Variant> rows;
+    {   // 16-bit true colour, origin top left, stored right to left.
+        Bytes b = TgaHeader(2, 3, 2, 16, 0x20 | 0x10 | 1);
+        Append(b, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00,    // top row, right to left: red green blue
+                   0xFF, 0x7F, 0x00, 0x00, 0x10, 0x42});  // white black grey
+        rows.push_back({"tga 16-bit, top left, right to left", b, 3, 2,
+                        {"255,0,0", "0,255,0", "0,0,255", "132,132,132", "0,0,0", "255,255,255"}});
+    }
+    {   // Run-length packets running on from one row into the next (bottom left origin).
+        Bytes b = TgaHeader(10, 3, 2, 24, 0);
+        Append(b, {0x83, 0, 0, 255,               // four red pixels
+                   0x01, 0, 255, 0, 255, 0, 0});  // green, blue
+        rows.push_back({"tga runs across rows", b, 3, 2,
+                        {"0,0,255", "0,255,0", "255,0,0", "0,0,255", "0,0,255", "0,0,255"}});
+    }
+    {   // 16-bit indexes into a palette that starts at entry 2; index 5 is outside it.
+        Bytes b = TgaHeader(1, 3, 1, 16, 0x20, 1, 2, 2, 24);
+        Append(b, {10, 20, 30, 40, 50, 60});
+        Append(b, {2, 0, 3, 0, 5, 0});
+        rows.push_back({"tga 16-bit indexes", b, 3, 1, {"10,20,30", "40,50,60", "0,0,0"}});
+    }
+    {   // 32 bits with 8 alpha bits: laid over black.
+        Bytes b = TgaHeader(2, 2, 1, 32, 0x20 | 8);
+        Append(b, {200, 100, 50, 128, 200, 100, 50, 255});
+        rows.push_back({"tga alpha over black", b, 2, 1, {"100,50,25", "200,100,50"}});
+    }
+    {   // Grey, run-length coded, 8 bits.
+        Bytes b = TgaHeader(11, 2, 1, 8, 0x20);
+        Append(b, {0x81, 77});
+        rows.push_back({"tga grey runs", b, 2, 1, {"77,77,77", "77,77,77"}});
+    }
+    {   // 256 colours: one run of eight crossing from the first line into the second.
+        Bytes b = PcxHeader(8, 1, 4, 2, 4);
+        Append(b, {0xC8, 1});
+        b.push_back(0x0C);
+        for (int i = 0; i < 256; ++i) Append(b, {i == 1 ? 1 : 0, i == 1 ? 2 : 0, i == 1 ? 3 : 0});
+        rows.push_back({"pcx run across lines", b, 4, 2, std::vector<std::string>(8, "3,2,1")});
+    }
+    {   // Plain (uncoded) 1-bit: the header gives black twice, which means black and white.
+        Bytes b = PcxHeader(1, 1, 3, 1, 2, 0);
+        Append(b, {0b10100000, 0});
+        rows.push_back({"pcx plain mono", b, 3, 1, {"255,255,255", "0,0,0", "255,255,255"}});
+    }
+    {   // 4-bit in four planes (EGA), header palette.
+        Bytes b = PcxHeader(1, 4, 2, 1, 2);
+        b[16 + 3 * 5] = 9, b[16 + 3 * 5 + 1] = 8, b[16 + 3 * 5 + 2] = 7;  // colour 5
+        Append(b, {0x80, 0, 0, 0, 0x80, 0, 0, 0});  // planes 0 and 2 set for pixel 0
+        rows.push_back({"pcx EGA planes", b, 2, 1, {"7,8,9", "0,0,0"}});
+    }
+    rows.push_back({"pnm plain grey with comments everywhere in the header",
+                    Text("P2\n# made by hand\n3 # width\n2\n# maxval next\n15\n0 15 7\n1 2 3\n"), 3, 2,
+                    {"0,0,0", "255,255,255", "119,119,119", "17,17,17", "34,34,34", "51,51,51"}});
+    rows.push_back({"pnm plain bits without spaces", Text("P1\n3 2\n010\n1 0 1"), 3, 2,
+                    {"255,255,255", "0,0,0", "255,255,255", "0,0,0", "255,255,255", "0,0,0"}});
+    {
+        Bytes b = Text("P5 2 1 1000\n");
+        Append(b, {0x03, 0xE8, 0x01, 0xF4});  // 1000, 500
+        rows.push_back({"pnm 16-bit grey", b, 2, 1, {"255,255,255", "128,128,128"}});
+    }
+    rows.push_back({"pcd turned left", PcdPac(1), 512, 768, {}});
+    rows.push_back({"pcd turned right", PcdPac(3), 512, 768, {}});
+    rows.push_back({"pcd half turn", PcdPac(2), 768, 512, {}});
+    return rows;
+}
+
+TEST(OwnDecoders, HandMadeVariants) {
+    for (const Variant& v : HandMadeVariants()) {
+        SCOPED_TRACE(v.name);
+        MemorySink sink;
+        ASSERT_EQ(Decode(v.file, sink), kOk);
+        ASSERT_EQ(sink.width, v.width);
+        ASSERT_EQ(sink.height, v.height);
+        EXPECT_THAT(sink.puts, ::testing::Each(1));
+        for (std::size_t i = 0; i < v.pixels.size(); ++i) {
+            EXPECT_EQ(sink.At(static_cast<std::uint32_t>(i % v.width),
+                              static_cast<std::uint32_t>(i / v.width)),
+                      v.pixels[i])
+                << "pixel " << i;
+        }
+    }
+}
+
+TEST(OwnDecoders, PhotoCdRotationBringsTheStoredTopLeftWhereItBelongs) {
+    struct Row {
+        int rotation;
+        std::uint32_t whiteX, whiteY, blackX, blackY;  // a corner of each colour, as shown
+    };
+    for (const Row& r : std::vector<Row>{{0, 0, 0, 767, 511},
+                                         {1, 0, 767, 511, 0},
+                                         {2, 767, 511, 0, 0},
+                                         {3, 511, 0, 0, 767}}) {
+        SCOPED_TRACE(r.rotation);
+        MemorySink sink;
+        ASSERT_EQ(Decode(PcdPac(r.rotation), sink), kOk);
+        EXPECT_EQ(sink.At(r.whiteX, r.whiteY), "255,255,255");
+        EXPECT_EQ(sink.At(r.blackX, r.blackY), "0,0,0");
+    }
+}
+
+// Files that must be refused, and refused before the picture's size is allocated.
+TEST(OwnDecoders, DamagedTruncatedAndOversizedFilesAreRefusedBeforeAnythingBig) {
+    struct Row {
+        const char* name;
+        Bytes file;
+        Status status;
+    };
+    auto cut = [](Bytes b, std::size_t keep) {
+        b.resize(keep);
+        return b;
+    };
+    Bytes bigPcx = PcxHeader(8, 1, 16000, 16000, 16000);
+    Append(bigPcx, {0xC1, 0});
+    Bytes hugePcx = PcxHeader(8, 3, 65535, 65535, 65535);
+    Bytes bigTga = TgaHeader(10, 16000, 16000, 24, 0);
+    Append(bigTga, {0xFF, 1, 2, 3});
+    Bytes plainTga = TgaHeader(2, 4, 4, 24, 0);
+    plainTga.resize(plainTga.size() + 4 * 4 * 3, 9);
+    Bytes goodPcx = PcxHeader(8, 3, 4, 4, 4);
+    for (int i = 0; i < 4 * 12; ++i) goodPcx.push_back(5);
+    Bytes goodPnm = Text("P6 4 4 255\n");
+    goodPnm.resize(goodPnm.size() + 48, 1);
+    const std::vector<Row> rows = {
+        {"pcx over the pixel limit", hugePcx, kTooLarge},
+        {"pcx too little data for its size", bigPcx, kUnreadable},
+        {"pcx truncated", cut(goodPcx, goodPcx.size() - 5), kUnreadable},
+        {"pcx unknown plane layout", PcxHeader(4, 2, 4, 4, 2), kUnsupported},
+        {"tga over the pixel limit", TgaHeader(2, 65535, 65535, 24, 0), kTooLarge},
+        {"tga too little data for its size", bigTga, kUnreadable},
+        {"tga truncated", cut(plainTga, plainTga.size() - 1), kUnreadable},
+        {"pnm over the pixel limit", Text("P6\n100000 100000\n255\n....."), kTooLarge},
+        {"pnm too little data for its size", Text("P6\n16000 16000\n255\n....."), kUnreadable},
+        {"pnm width past any number", Text("P6 99999999999999999999 2 255\n"), kUnreadable},
+        {"pnm truncated", cut(goodPnm, goodPnm.size() - 1), kUnreadable},
+        {"pnm sample above maxval", Text("P2 2 1 10 5 11"), kUnreadable},
+        {"pnm maxval zero", Text("P5 1 1 0\n\x00"), kUnreadable},
+        {"pnm no white space after maxval", Text("P5 1 1 255x\x01"), kUnreadable},
+        {"pcd truncated", cut(PcdPac(0), PcdPac(0).size() - 1), kUnreadable},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemorySink sink;
+        EXPECT_EQ(Decode(row.file, sink), row.status);
+        const bool refusedFromTheHeader =
+            row.status != kUnreadable || std::string(row.name).find("little data") != std::string::npos;
+        if (refusedFromTheHeader) {
+            EXPECT_FALSE(sink.began);
+        }
+    }
+}
+
+// The sample writer's coding and the decoder's agree (within the clipping of saturated
+// colours that the coding cannot hold).
+TEST(OwnDecoders, ThePhotoYccCodingGoesBackAndForth) {
+    for (int r = 0; r <= 255; r += 51) {
+        for (int g = 0; g <= 255; g += 51) {
+            for (int b = 0; b <= 255; b += 51) {
+                const Ycc8 ycc = RgbToYcc(r, g, b);
+                const Rgb8 back = YccToRgb(ycc.y, ycc.c1, ycc.c2);
+                EXPECT_NEAR(back.r, r, 8);
+                EXPECT_NEAR(back.g, g, 8);
+                EXPECT_NEAR(back.b, b, 8);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pt::codec

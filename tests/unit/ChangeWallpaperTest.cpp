@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "WallFixture.h"
+
+namespace pt::testing {
+namespace {
+
+using fake::P;
+using fake::ShownMessage;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class ChangeTest : public WallFixture {
+protected:
+    // The wallpaper change's own steps in the file-system log, without the listing.
+    std::vector<std::string> FileSteps() const {
+        std::vector<std::string> steps;
+        for (const std::string& line : fs.log) {
+            if (line.rfind("copy ", 0) == 0 || line.rfind("setattr ", 0) == 0 ||
+                line.rfind("delete ", 0) == 0) {
+                steps.push_back(line);
+            }
+        }
+        return steps;
+    }
+    bool WallpaperSet() const {
+        for (const std::string& l : desktopLog) {
+            if (l.rfind("desktop 20 0 " + bitmapPath + " 3", 0) == 0) return true;
+        }
+        return false;
+    }
+    void Change() {
+        attr.CreateFileSystem();
+        wall.ChangeWallpaper();
+    }
+};
+
+TEST_F(ChangeTest, ABitmapIsCopiedOnceAndBecomesTheWallpaper) {
+    AddPictures({"only.bmp"});
+    Change();
+    const std::string staging = P("/prog/PaneltroveNext.BMP");
+    EXPECT_THAT(FileSteps(),
+                ElementsAre("copy " + P("/pics/only.bmp") + " -> " + staging,
+                            "setattr " + staging + "=0", "copy " + staging + " -> " + bitmapPath,
+                            "setattr " + bitmapPath + "=0", "delete " + staging));
+    EXPECT_THAT(libraries.calls, IsEmpty());
+    EXPECT_THAT(pictureLog, IsEmpty());
+    EXPECT_TRUE(WallpaperSet());
+    EXPECT_EQ(registry.values.at("Control Panel\\desktop\\WallpaperStyle"), std::string("2\0", 2));
+    EXPECT_THAT(clock.slept, ElementsAre(2000u));
+    EXPECT_THAT(messages.shown, IsEmpty());
+    EXPECT_FALSE(fs.Exists(staging));
+}
+
+TEST_F(ChangeTest, AGifThatTheConverterRejectsIsConvertedByTheFallbackInTheFirstAttempt) {
+    AddPictures({"Photo.Gif"});  // mixed case takes the upper-case branch and staging name
+    const std::string staging = P("/prog/PaneltroveNext.GIF");
+    libraries.statuses["fGif2Bmp"] = {4};
+    fs.AddFile(bitmapPath, "BM earlier");  // the saver writes in its own fake
+    pictureFiles.readable = {staging};
+    Change();
+    EXPECT_THAT(libraries.calls, ElementsAre("fGif2Bmp " + staging + " " + bitmapPath));
+    EXPECT_EQ(pictureFiles.saved.at(bitmapPath), "std:" + staging);
+    EXPECT_TRUE(WallpaperSet());
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+TEST_F(ChangeTest, APngThatNothingReadsIsTriedSixTimesThenReportedWithCodeNine) {
+    AddPictures({"beach.png"});
+    libraries.statuses["autoconv"] = {3, 3, 3};
+    fs.AddFile(bitmapPath, "earlier bitmap");
+    Change();
+    EXPECT_EQ(libraries.calls.size(), 3u);
+    int fallbacks = 0;
+    for (const std::string& l : pictureLog) fallbacks += l.rfind("load ", 0) == 0;
+    EXPECT_EQ(fallbacks, 3);
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"Failed to load " + P("/pics/beach.png") +
+                                             " (CODE: 9 ピクチャが不正です。)",
+                                         "Paneltrove"}));
+    EXPECT_THAT(desktopLog, IsEmpty());  // no placement written, no wallpaper
+    EXPECT_THAT(clock.slept, IsEmpty());
+    EXPECT_TRUE(fs.Exists(P("/prog/PaneltroveNext.PNG")));
+    EXPECT_EQ(fs.Content(bitmapPath), "earlier bitmap");
+}
+
+TEST_F(ChangeTest, OtherPicturesGetNoFallbackAndShowTheConvertersLastStatus) {
+    AddPictures({"scan.tif"});
+    libraries.statuses["autoconv"] = {2, 2, -3};
+    Change();
+    EXPECT_EQ(libraries.calls.size(), 3u);
+    EXPECT_THAT(pictureLog, IsEmpty());
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{
+                                    "Failed to load " + P("/pics/scan.tif") + " (CODE:-3 )",
+                                    "Paneltrove"}));
+}
+
+TEST_F(ChangeTest, ASecondAttemptThatSucceedsEndsTheRetries) {
+    AddPictures({"photo.jpg"});
+    libraries.statuses["autoconv"] = {1, 0};
+    Change();
+    EXPECT_EQ(libraries.calls.size(), 2u);
+    EXPECT_TRUE(WallpaperSet());
+}
+
+TEST_F(ChangeTest, AMissingConverterLibraryIsARunTimeErrorWithoutFallback) {
+    AddPictures({"photo.jpg"});
+    libraries.missing = {kImgConvLibrary};
+    pictureFiles.readable = {P("/prog/PaneltroveNext.JPG")};
+    try {
+        Change();
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), kDllLoadError);
+    }
+    EXPECT_THAT(pictureLog, IsEmpty());
+    EXPECT_THAT(desktopLog, IsEmpty());
+}
+
+TEST_F(ChangeTest, AnEmptyPicturePathFailsAtTheCopy) {
+    AddPictures({"photo.jpg"});
+    store.values["Paneltrove/FileListConf/SourceDir"] = "";  // the selection reports and gives ""
+    EXPECT_THROW(Change(), RuntimeError);
+    EXPECT_THAT(fs.log, Contains("copy  -> " + P("/prog/PaneltroveNext")));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Error: 型が一致しません。", "Paneltrove"}));
+}
+
+TEST_F(ChangeTest, AMissingBitmapEndsTheProgramAfterThePlacementWithoutPauseOrCleanUp) {
+    AddPictures({"photo.jpg"});
+    libraries.statuses["autoconv"] = {0};
+    fs.onList = [this](const std::string& pattern) {
+        if (pattern == bitmapPath) fs.Remove(bitmapPath);  // gone before the look-up
+    };
+    EXPECT_THROW(Change(), ProgramEnd);
+    EXPECT_EQ(registry.values.size(), 2u);  // the placement is written first
+    EXPECT_THAT(clock.slept, IsEmpty());
+    EXPECT_TRUE(fs.Exists(P("/prog/PaneltroveNext.JPG")));
+    EXPECT_FALSE(WallpaperSet());
+    EXPECT_THAT(fs.log, Not(Contains("delete " + P("/prog/PaneltroveNext.JPG"))));
+}
+
+}  // namespace
+}  // namespace pt::testing

@@ -1,0 +1,77 @@
+// The two outside converters: bound by name at the first call, paths handed over as
+// writable copies.
+#include "Converters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace pt {
+namespace {
+
+class FakeLoader : public LibraryLoader {
+public:
+    void* Open(const std::string& fileName) override {
+        ++opens;
+        auto it = libraries.find(fileName);
+        return it == libraries.end() ? nullptr : &it->second;
+    }
+    void* Symbol(void* library, const std::string& entry) override {
+        auto& entries = *static_cast<std::map<std::string, void*>*>(library);
+        auto it = entries.find(entry);
+        return it == entries.end() ? nullptr : it->second;
+    }
+    std::map<std::string, std::map<std::string, void*>> libraries;
+    int opens = 0;
+};
+
+std::string gSeenSource, gSeenDestination;
+std::size_t gSourceCapacity = 0;
+
+std::int16_t PT_STDCALL FakeAutoconv(char* source, char* destination) {
+    gSeenSource = source;
+    gSeenDestination = destination;
+    gSourceCapacity = std::strlen(source) + 1;
+    source[0] = '#';  // a converter may write into the copies
+    return 4;
+}
+
+std::int32_t ErrorOf(LazyFunction<ConverterFunction>& entry) {
+    std::string s = "a", d = "b";
+    try {
+        CallConverter(entry, s, d);
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(Converters, AMissingLibraryOrEntryRaisesAtTheFirstCall) {
+    FakeLoader loader;
+    Converters converters(loader);  // binding nothing yet
+    EXPECT_EQ(loader.opens, 0);
+    EXPECT_EQ(ErrorOf(converters.autoconv), kDllLoadError);
+    loader.libraries[kGif2BmpLibrary] = {{"gif2bmp", reinterpret_cast<void*>(&FakeAutoconv)}};
+    EXPECT_EQ(ErrorOf(converters.fGif2Bmp), kDllEntryNotFound);
+}
+
+TEST(Converters, PathsGoAsWritableCopiesAndComeBackAsTheConverterLeftThem) {
+    FakeLoader loader;
+    loader.libraries[kImgConvLibrary] = {{"autoconv", reinterpret_cast<void*>(&FakeAutoconv)}};
+    Converters converters(loader);
+    std::string source = "/prog/PaneltroveNext.TIF", destination = "/prog/Paneltrove.bmp";
+    EXPECT_EQ(CallConverter(converters.autoconv, source, destination), 4);
+    EXPECT_EQ(gSeenSource, "/prog/PaneltroveNext.TIF");
+    EXPECT_EQ(gSeenDestination, "/prog/Paneltrove.bmp");
+    EXPECT_EQ(gSourceCapacity, gSeenSource.size() + 1);
+    EXPECT_EQ(source, "#prog/PaneltroveNext.TIF");
+    EXPECT_EQ(destination, "/prog/Paneltrove.bmp");
+
+    // The address is reused: no second look-up.
+    CallConverter(converters.autoconv, source, destination);
+    EXPECT_EQ(loader.opens, 1);
+}
+
+}  // namespace
+}  // namespace pt
