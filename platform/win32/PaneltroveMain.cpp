@@ -1,7 +1,9 @@
 // The changer on Windows: shows the start-up window, which runs one wallpaper change and
 // ends the program. No command-line argument is read.
+#include "Converters.h"
 #include "DirListing.h"
 #include "GetAttr.h"
+#include "ImgAPI.h"
 #include "PaneltroveForm.h"
 #include "Random.h"
 #include "Recursive.h"
@@ -17,41 +19,8 @@
 #include "Win32LibraryLoader.h"
 #include "Win32MessageBox.h"
 #include "Win32PaneltroveForm.h"
+#include "Win32Pictures.h"
 #include "Win32Registry.h"
-
-namespace {
-
-// TEMPORARY, until Wall's ChangeWallpaper lands: a run picks the next picture and records
-// it in the display history; a BMP is copied to Paneltrove.bmp and becomes the wallpaper
-// with the stored placement, other formats leave the wallpaper as it is (their conversion
-// comes with the change itself). At the merge `Wall` implements WallpaperChange and takes
-// this adapter's place.
-class BmpOnlyWallpaperChange : public pt::WallpaperChange {
-  public:
-    BmpOnlyWallpaperChange(pt::Wall& wall, pt::WallConf& conf, pt::FileSystem& files,
-                           pt::GetAttr& fileSystem, pt::RegAPI& regApi)
-        : wall_(wall), conf_(conf), files_(files), fileSystem_(fileSystem), regApi_(regApi) {}
-
-    void ChangeWallpaper() override {
-        const std::string picture = wall_.SelectNextPicture();
-        if (picture.size() < 4) return;
-        std::string extension = picture.substr(picture.size() - 4);
-        for (char& c : extension) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-        if (extension != ".BMP") return;
-        const std::string bitmap = pt::JoinPath(files_.ProgramFolder(), "Paneltrove.bmp");
-        fileSystem_.CopyFileOver(picture, bitmap);
-        regApi_.ApplyWallpaper(conf_.GetTileMode(), bitmap);
-    }
-
-  private:
-    pt::Wall& wall_;
-    pt::WallConf& conf_;
-    pt::FileSystem& files_;
-    pt::GetAttr& fileSystem_;
-    pt::RegAPI& regApi_;
-};
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     using namespace pt;
@@ -65,8 +34,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Win32Clock clock(api);
     Win32Registry registry(api);
     Win32Desktop desktop(api);
+    Win32PictureFiles pictureFiles(api);
+    Win32GdiPlus gdiplus(api);
+    Win32PictureFactory pictureFactory(api);
+    Win32ImageBox imageBox;  // what the start-up window's TmpImageBox holds
 
-    int result = 0;
     NativeWindow::Guarded(api, kChangerTitle, [&] {
         Win32PaneltroveForm view(api);
         view.QuitOnDestroy(true);
@@ -76,12 +48,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         WallConf conf(store, files);
         Recursive scanner(listing, messages);
         Random random;
-        Wall wall({scanner, conf, listing, files, messages, clock, random});
         GetAttr fileSystem(fileSystemObjects);
+        Converters converters(libraries);
+        ImgAPI imgApi({pictureFiles, gdiplus, pictureFactory});
         RegAPI regApi({registry, desktop, listing, messages});
-        BmpOnlyWallpaperChange change(wall, conf, files, fileSystem, regApi);
+        Wall wall({scanner, conf, listing, files, messages, clock, random, fileSystem, converters,
+                   imgApi, imageBox, regApi});
 
-        PaneltroveForm form(view, fileSystem, change, messages);
+        PaneltroveForm form(view, fileSystem, wall, messages);
         view.OnActivate([&] { form.Form_Activate(); });
         view.OnStartTimer([&] {
             NativeWindow::Guarded(api, kChangerTitle, [&] { form.StartTimer_Timer(); });
@@ -93,5 +67,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         view.Show();
         PumpMessages(api, [] { return false; });
     });
-    return result;
+    return 0;
 }

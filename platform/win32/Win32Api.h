@@ -43,6 +43,9 @@ class Kernel32 {
     PT_ENTRY(GetWindowsDirectoryA);
     PT_ENTRY(GetLocalTime);
     PT_ENTRY(Sleep);
+    PT_ENTRY(GlobalLock);
+    PT_ENTRY(GlobalUnlock);
+    PT_ENTRY(GlobalSize);
     // the drives and the desktop
     PT_ENTRY(GetLogicalDriveStringsA);
     PT_ENTRY(GetVolumeInformationA);
@@ -155,6 +158,8 @@ class Ole32 {
     PT_ENTRY(CoInitializeEx);
     PT_ENTRY(CLSIDFromProgID);
     PT_ENTRY(CoCreateInstance);
+    PT_ENTRY(CreateStreamOnHGlobal);
+    PT_ENTRY(GetHGlobalFromStream);
 };
 
 class OleAut32 {
@@ -170,6 +175,44 @@ class OleAut32 {
     PT_ENTRY(VariantInit);
     PT_ENTRY(VariantClear);
     PT_ENTRY(VariantChangeType);
+    PT_ENTRY(OleLoadPicturePath);
+};
+
+// OleCreatePictureIndirect from the library the system names for it.
+class OlePro32 {
+    LibraryLoader& loader_;
+    const char* library_ = "olepro32.dll";
+
+  public:
+    explicit OlePro32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(OleCreatePictureIndirect);
+};
+
+// GDI+ from "GDIPlus": the flat functions of its published interface (the toolchain
+// declares them for C++ only, so their types are spelled here).
+class GdiPlus {
+    LibraryLoader& loader_;
+    const char* library_ = "GDIPlus";
+
+  public:
+    explicit GdiPlus(LibraryLoader& loader) : loader_(loader) {}
+
+    // The published start-up input record.
+    struct StartupInput {
+        UINT32 GdiplusVersion;
+        void* DebugEventCallback;
+        BOOL SuppressBackgroundThread;
+        BOOL SuppressExternalCodecs;
+    };
+    LazyFunction<int WINAPI(ULONG_PTR*, const StartupInput*, void*)> GdiplusStartup{
+        loader_, library_, "GdiplusStartup"};
+    LazyFunction<int WINAPI(const WCHAR*, void**)> GdipCreateBitmapFromFile{
+        loader_, library_, "GdipCreateBitmapFromFile"};
+    LazyFunction<int WINAPI(void*, HBITMAP*, DWORD)> GdipCreateHBITMAPFromBitmap{
+        loader_, library_, "GdipCreateHBITMAPFromBitmap"};
+    LazyFunction<int WINAPI(void*)> GdipDisposeImage{loader_, library_, "GdipDisposeImage"};
+    LazyFunction<void WINAPI(ULONG_PTR)> GdiplusShutdown{loader_, library_, "GdiplusShutdown"};
 };
 
 // Every binding of the Win32 services, shared by them so that each function is bound
@@ -182,7 +225,9 @@ class Win32Api {
           user32(loader),
           gdi32(loader),
           ole32(loader),
-          oleaut32(loader) {}
+          oleaut32(loader),
+          olepro32(loader),
+          gdiplus(loader) {}
     Win32Api(const Win32Api&) = delete;
     Win32Api& operator=(const Win32Api&) = delete;
 
@@ -192,6 +237,8 @@ class Win32Api {
     Gdi32 gdi32;
     Ole32 ole32;
     OleAut32 oleaut32;
+    OlePro32 olepro32;
+    GdiPlus gdiplus;
 };
 
 }  // namespace pt::win32

@@ -18,6 +18,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
+#include <olectl.h>
 // clang-format on
 
 // Names of the platform interface that the headers turn into their "A" functions.
