@@ -146,6 +146,7 @@ class Gdi32 {
     PT_ENTRY(SetBkColor);
     PT_ENTRY(SetTextColor);
     PT_ENTRY(GetStockObject);
+    PT_ENTRY(GetTextMetricsW);
 };
 
 class Ole32 {

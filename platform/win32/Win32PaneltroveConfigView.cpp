@@ -13,8 +13,6 @@ enum Face { kMincho9, kGothic9Bold, kMincho825 };
 
 constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kOption = BS_AUTORADIOBUTTON | WS_TABSTOP;
-// A multi-line block of fixed text.
-constexpr DWORD kTextBlock = ES_MULTILINE | ES_READONLY | WS_TABSTOP;
 
 }  // namespace
 
@@ -45,23 +43,20 @@ Win32PaneltroveConfigView::Win32PaneltroveConfigView(Win32Api& api)
                          "中央に表示", kMincho9, f);
     tile_ = AddControl(L"Button", kOptTile, kOption, {1440, 960, 1335, 252}, "並べて表示",
                        kMincho9, f);
-    HWND text1 =
-        AddControl(L"Edit", kText1, kTextBlock, {2280, 240, 3135, 975},
-                   "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver1.2\r\n", kGothic9Bold);
+    HWND text1 = TextBlock(kText1, {2280, 240, 3135, 975},
+                           "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver1.2\r\n", kGothic9Bold);
     HWND clear = AddControl(L"Button", kClearCmd, kButton, {120, 3720, 1455, 252},
                             "表示履歴削除", kMincho9);
     enl_ = AddControl(L"Button", kOptEnl, kOption, {2640, 960, 2535, 252},
                       "拡大して表示(Win2000以降)", kMincho9, f);
-    HWND text2 = AddControl(L"Edit", kConfigText2, kTextBlock, {1200, 1320, 4215, 735},
-                            "画像ディレクトリを設定して下さい\r\n"
-                            "そのディレクトリを検索して見つかった\r\n"
-                            "JPG,GIF,PNG,BMP,PCD,ICO,PCX,TIF,TGA,PNM形式\r\n"
-                            "のファイルを壁紙画像として登録します\r\n",
-                            kMincho825);
+    HWND text2 = TextBlock(kConfigText2, {1200, 1320, 4215, 735},
+                           "画像ディレクトリを設定して下さい\r\n"
+                           "そのディレクトリを検索して見つかった\r\n"
+                           "JPG,GIF,PNG,BMP,PCD,ICO,PCX,TIF,TGA,PNM形式\r\n"
+                           "のファイルを壁紙画像として登録します\r\n",
+                           kMincho825);
     HWND ref = AddControl(L"Button", kCmdRef, kButton | WS_GROUP, {4200, 480, 855, 252}, "参照",
                           kMincho9, f);
-    PaintOnMenuColour(text1);
-    PaintOnMenuColour(text2);
 
     std::vector<HWND> emblem;
     for (const EmblemRectangle& r : kEmblem) {
@@ -79,6 +74,14 @@ Win32PaneltroveConfigView::Win32PaneltroveConfigView(Win32Api& api)
     // reaches into Dir_Text), as a label lies on its container's surface.
     Stack({dirText_, ref, enl_, tile_, center_, GetDlgItemOf(f, kConfigLabel1)});
     SelectOption(ConfigOption::Opt_tile);
+}
+
+HWND Win32PaneltroveConfigView::TextBlock(int id, const Twips& at, const char* text, int font) {
+    auto block = std::make_unique<TextBlockWindow>(api_, hwnd_, id, text);
+    HWND made = block->hwnd();
+    Track(made, at, font);
+    parts_.push_back(std::move(block));
+    return made;
 }
 
 HWND Win32PaneltroveConfigView::GetDlgItemOf(HWND parent, int id) {

@@ -56,6 +56,7 @@ class Win32PaneltroveConfigView : public NativeWindow, public PaneltroveConfigVi
   private:
     HWND Option(ConfigOption option) const;
     HWND GetDlgItemOf(HWND parent, int id);
+    HWND TextBlock(int id, const Twips& at, const char* text, int font);
 
     PaneltroveConfigForm* form_ = nullptr;
     std::vector<std::unique_ptr<NativeWindow>> parts_;

@@ -55,9 +55,10 @@ Win32PaneltroveForm::Win32PaneltroveForm(Win32Api& api) : NativeWindow(api, kCha
     parts_.push_back(std::move(frame1));
     AddControl(L"Edit", kText2, WS_BORDER | ES_AUTOHSCROLL, {360, 360, 612, 264}, "Text2",
                kGothic9, frame);
-    HWND text3 = AddControl(L"Edit", kText3, ES_MULTILINE | ES_AUTOVSCROLL,
-                            {1920, 360, 855, 1455}, kText3Lines, kMincho975);
-    PaintOnMenuColour(text3);
+    auto block = std::make_unique<TextBlockWindow>(api, hwnd_, kText3, kText3Lines);
+    HWND text3 = block->hwnd();
+    Track(text3, {1920, 360, 855, 1455}, kMincho975);
+    parts_.push_back(std::move(block));
     tmpImageBox_ = AddControl(L"Static", kTmpImageBox, SS_BITMAP, {3360, 120, 5655, 2055});
 
     // Text3 above the frame and what it holds; the frame hides Shape2; the emblem's white

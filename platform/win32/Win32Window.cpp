@@ -336,6 +336,63 @@ LRESULT FrameWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+TextBlockWindow::TextBlockWindow(Win32Api& api, HWND parent, int id, const std::string& text)
+    : NativeWindow(api, {}) {
+    Create(L"PaneltroveText", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, parent, L"", 0, 0, 0, 0);
+    api.user32.SetWindowLongW(hwnd_, GWL_ID, id);
+    SetText(hwnd_, text);
+}
+
+LRESULT TextBlockWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    User32& u = api_.user32;
+    Gdi32& g = api_.gdi32;
+    switch (message) {
+        case WM_SETFONT:
+            font_ = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam)) u.InvalidateRect(hwnd_, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font_);
+        case WM_SETTEXT: {
+            const LRESULT result = Default(message, wParam, lParam);
+            u.InvalidateRect(hwnd_, nullptr, TRUE);
+            return result;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = u.BeginPaint(hwnd_, &ps);
+            RECT r;
+            u.GetClientRect(hwnd_, &r);
+            u.FillRect(dc, &r, u.GetSysColorBrush(COLOR_MENU));
+            HGDIOBJ old = g.SelectObject(dc, font_ ? font_ : g.GetStockObject(DEFAULT_GUI_FONT));
+            TEXTMETRICW metrics = {};
+            g.GetTextMetricsW(dc, &metrics);
+            const int em = std::max<int>(1, metrics.tmHeight - metrics.tmInternalLeading);
+            g.SetBkMode(dc, TRANSPARENT);
+            g.SetTextColor(dc, u.GetSysColor(COLOR_MENUTEXT));
+            const std::wstring text = WideForDisplay(api_.kernel32, TextOf(hwnd_));
+            int top = 1;
+            for (std::size_t start = 0; start <= text.size();) {
+                std::size_t end = text.find(L"\r\n", start);
+                if (end == std::wstring::npos) end = text.size();
+                RECT line = {r.left + 2, top - (metrics.tmInternalLeading), r.right,
+                             top + metrics.tmHeight};
+                u.DrawTextW(dc, text.c_str() + start, static_cast<int>(end - start), &line,
+                            DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+                top += em;
+                start = end + 2;
+            }
+            g.SelectObject(dc, old);
+            u.EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        default:
+            return NativeWindow::Handle(message, wParam, lParam);
+    }
+}
+
 bool PumpMessages(Win32Api& api, const std::function<bool()>& done) {
     User32& u = api.user32;
     MSG msg;
