@@ -12,7 +12,9 @@ namespace {
 enum Face { kMincho9, kGothic9Bold, kMincho825 };
 
 constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD kOption = BS_AUTORADIOBUTTON | WS_TABSTOP;
+// The window selects the clicked option itself and clears the other two, whatever the
+// order the options lie in.
+constexpr DWORD kOption = BS_RADIOBUTTON | WS_TABSTOP;
 
 }  // namespace
 
@@ -135,7 +137,21 @@ void Win32PaneltroveConfigView::Close() {
 LRESULT Win32PaneltroveConfigView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
-            if (HIWORD(wParam) != BN_CLICKED || !form_) break;
+            if (HIWORD(wParam) != BN_CLICKED) break;
+            switch (LOWORD(wParam)) {
+                case kOptCenter:
+                    SelectOption(ConfigOption::Opt_center);
+                    return 0;
+                case kOptTile:
+                    SelectOption(ConfigOption::Opt_tile);
+                    return 0;
+                case kOptEnl:
+                    SelectOption(ConfigOption::Opt_enl);
+                    return 0;
+                default:
+                    break;
+            }
+            if (!form_) break;
             PaneltroveConfigForm& form = *form_;
             switch (LOWORD(wParam)) {
                 case kSaveCmd:
