@@ -147,6 +147,11 @@ class Gdi32 {
     PT_ENTRY(SetTextColor);
     PT_ENTRY(GetStockObject);
     PT_ENTRY(GetTextMetricsW);
+    PT_ENTRY(CreateCompatibleDC);
+    PT_ENTRY(CreateDIBSection);
+    PT_ENTRY(DeleteDC);
+    PT_ENTRY(GetObjectW);
+    PT_ENTRY(GdiFlush);
 };
 
 class Ole32 {

@@ -27,6 +27,73 @@ struct Released {
     }
 };
 
+// The picture drawn into a 24-bit bitmap of its own size, as the bytes of a Windows bitmap
+// file. (IPicture::SaveAsFile keeps a loaded GIF or JPEG picture in its own format, which
+// would leave a file of that format under the bitmap's name.)
+std::string BitmapFileOf(Win32Api& api, IPicture& picture) {
+    Gdi32& g = api.gdi32;
+    OLE_XSIZE_HIMETRIC hmWidth = 0;
+    OLE_YSIZE_HIMETRIC hmHeight = 0;
+    picture.get_Width(&hmWidth);
+    picture.get_Height(&hmHeight);
+    SHORT type = PICTYPE_NONE;
+    picture.get_Type(&type);
+    int width = 0, height = 0;
+    OLE_HANDLE handle = 0;
+    BITMAP info = {};
+    if (type == PICTYPE_BITMAP && SUCCEEDED(picture.get_Handle(&handle)) &&
+        g.GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof info, &info)) {
+        width = info.bmWidth;
+        height = info.bmHeight;
+    } else {
+        HDC screen = api.user32.GetDC(nullptr);
+        width = MulDiv(hmWidth, g.GetDeviceCaps(screen, LOGPIXELSX), 2540);
+        height = MulDiv(hmHeight, g.GetDeviceCaps(screen, LOGPIXELSY), 2540);
+        api.user32.ReleaseDC(nullptr, screen);
+    }
+    if (width <= 0 || height <= 0) throw RuntimeError(kInvalidPicture);
+
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;  // bottom-up, as the file keeps it
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    header.biSizeImage = stride * static_cast<DWORD>(height);
+    void* bits = nullptr;
+    HDC dc = g.CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = g.CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                        &bits, nullptr, 0);
+    if (!dc || !bitmap) {
+        if (bitmap) g.DeleteObject(bitmap);
+        if (dc) g.DeleteDC(dc);
+        throw RuntimeError(kOutOfMemory);
+    }
+    HGDIOBJ old = g.SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    api.user32.FillRect(dc, &all, static_cast<HBRUSH>(g.GetStockObject(WHITE_BRUSH)));
+    const HRESULT hr =
+        picture.Render(dc, 0, 0, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+    g.GdiFlush();
+    std::string file;
+    if (SUCCEEDED(hr)) {
+        BITMAPFILEHEADER head = {};
+        head.bfType = 0x4D42;  // "BM"
+        head.bfOffBits = sizeof head + sizeof header;
+        head.bfSize = head.bfOffBits + header.biSizeImage;
+        file.append(reinterpret_cast<const char*>(&head), sizeof head);
+        file.append(reinterpret_cast<const char*>(&header), sizeof header);
+        file.append(static_cast<const char*>(bits), header.biSizeImage);
+    }
+    g.SelectObject(dc, old);
+    g.DeleteObject(bitmap);
+    g.DeleteDC(dc);
+    if (FAILED(hr)) throw ErrorFromHResult(hr);
+    return file;
+}
+
 }  // namespace
 
 Win32Picture::~Win32Picture() {
@@ -56,18 +123,13 @@ void Win32PictureFiles::SavePicture(const PicturePtr& picture, const std::string
     Released<IPicture> ipicture;
     HRESULT hr = own->object()->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&ipicture.p));
     if (FAILED(hr)) throw ErrorFromHResult(hr);
-    Released<IStream> stream;
-    hr = api_.ole32.CreateStreamOnHGlobal(nullptr, TRUE, &stream.p);
-    if (FAILED(hr)) throw ErrorFromHResult(hr);
-    LONG size = 0;
-    hr = ipicture.p->SaveAsFile(stream.p, TRUE, &size);
-    if (FAILED(hr)) throw ErrorFromHResult(hr);
-    HGLOBAL memory = nullptr;
-    api_.ole32.GetHGlobalFromStream(stream.p, &memory);
-    const char* bytes = static_cast<const char*>(k.GlobalLock(memory));
-    if (!bytes) throw RuntimeError(kOutOfMemory);
-    const std::string data(bytes, static_cast<std::size_t>(size));
-    k.GlobalUnlock(memory);
+    const std::string data = BitmapFileOf(api_, *ipicture.p);
+
+    // A read-only destination is refused as Windows refuses to replace it, also where the
+    // platform would let the process do so (Wine run as root).
+    const DWORD existing = k.GetFileAttributesA(ansi.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
+        throw RuntimeError(kPermissionDenied);
 
     // A temporary file beside the destination, then moved over it in one step.
     const std::size_t cut = ansi.find_last_of("\\/");

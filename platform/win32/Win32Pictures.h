@@ -33,10 +33,12 @@ class Win32PictureFiles : public PictureFiles {
     // is no file raises file not found; a file that the loader cannot read the error of
     // its result (invalid picture for a format it does not read or a damaged picture).
     PicturePtr LoadPicture(const std::string& path) override;
-    // IPicture::SaveAsFile into memory (a bitmap is saved as a Windows bitmap file), then
-    // the bytes to a temporary file beside the path that replaces it (MoveFileExA). No
-    // picture raises object not set; a picture that cannot be saved its result's error;
-    // the file's errors as the system reports them.
+    // Draws the picture (IPicture::Render) into a 24-bit bitmap of its size and writes
+    // that as a Windows bitmap file to a temporary file beside the path, which then
+    // replaces it (MoveFileExA). IPicture::SaveAsFile is not used: it keeps a picture
+    // loaded from a GIF or JPEG file in that format. No picture raises object not set;
+    // a picture that cannot be drawn invalid picture or its result's error; the file's
+    // errors as the system reports them (a read-only file: permission denied).
     void SavePicture(const PicturePtr& picture, const std::string& path) override;
 
   private:
