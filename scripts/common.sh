@@ -29,6 +29,22 @@ pt_prepare_wine() {
         wineboot -i >/dev/null 2>&1 || true
         wineserver -w || true
     fi
+    pt_wine_fonts
+}
+
+# The faces that the windows name, mapped onto the IPA fonts (fonts-ipafont-*), so that
+# the Japanese captions show under Wine as on a Japanese desktop.
+pt_wine_fonts() {
+    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    local face target
+    while IFS="|" read -r face target; do
+        wine reg query "$key" /v "$face" 2>/dev/null | grep -q "$target" && continue
+        wine reg add "$key" /v "$face" /t REG_SZ /d "$target" /f >/dev/null 2>&1 || true
+    done <<'FACES'
+ＭＳ Ｐ明朝|IPAPMincho
+ＭＳ Ｐゴシック|IPAPGothic
+FACES
+    wineserver -w || true
 }
 
 pt_jobs() {

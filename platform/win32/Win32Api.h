@@ -43,6 +43,19 @@ class Kernel32 {
     PT_ENTRY(GetWindowsDirectoryA);
     PT_ENTRY(GetLocalTime);
     PT_ENTRY(Sleep);
+    PT_ENTRY(GlobalLock);
+    PT_ENTRY(GlobalUnlock);
+    PT_ENTRY(GlobalSize);
+    // the drives and the desktop
+    PT_ENTRY(GetLogicalDriveStringsA);
+    PT_ENTRY(GetVolumeInformationA);
+    PT_ENTRY(GetFullPathNameA);
+    PT_ENTRY(GetFileAttributesA);
+    PT_ENTRY(FormatMessageW);
+    PT_ENTRY(SetErrorMode);
+    // the windows and the programs
+    PT_ENTRY(GetModuleHandleW);
+    PT_ENTRY(ExitProcess);
 };
 
 class Advapi32 {
@@ -55,6 +68,7 @@ class Advapi32 {
     PT_ENTRY(RegOpenKeyExA);
     PT_ENTRY(RegQueryValueExA);
     PT_ENTRY(RegCreateKeyExA);
+    PT_ENTRY(RegCreateKeyA);
     PT_ENTRY(RegSetValueExA);
     PT_ENTRY(RegCloseKey);
 };
@@ -67,6 +81,77 @@ class User32 {
     explicit User32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(MessageBoxW);
+    PT_ENTRY(SystemParametersInfoA);
+    // windows, controls and their messages
+    PT_ENTRY(RegisterClassExW);
+    PT_ENTRY(CreateWindowExW);
+    PT_ENTRY(DefWindowProcW);
+    PT_ENTRY(DestroyWindow);
+    PT_ENTRY(IsWindow);
+    PT_ENTRY(ShowWindow);
+    PT_ENTRY(RedrawWindow);
+    PT_ENTRY(GetMessageW);
+    PT_ENTRY(TranslateMessage);
+    PT_ENTRY(DispatchMessageW);
+    PT_ENTRY(IsDialogMessageW);
+    PT_ENTRY(PostMessageW);
+    PT_ENTRY(SendMessageW);
+    PT_ENTRY(PostQuitMessage);
+    PT_ENTRY(SetTimer);
+    PT_ENTRY(KillTimer);
+    PT_ENTRY(SetWindowTextW);
+    PT_ENTRY(GetWindowTextW);
+    PT_ENTRY(GetWindowTextLengthW);
+    PT_ENTRY(SetWindowLongW);
+    PT_ENTRY(GetWindowLongW);
+    PT_ENTRY(SetWindowPos);
+    PT_ENTRY(AdjustWindowRectEx);
+    PT_ENTRY(AdjustWindowRectExForDpi);
+    PT_ENTRY(GetDpiForWindow);
+    PT_ENTRY(GetDC);
+    PT_ENTRY(ReleaseDC);
+    PT_ENTRY(BeginPaint);
+    PT_ENTRY(EndPaint);
+    PT_ENTRY(FillRect);
+    PT_ENTRY(FrameRect);
+    PT_ENTRY(DrawEdge);
+    PT_ENTRY(DrawTextW);
+    PT_ENTRY(GetClientRect);
+    PT_ENTRY(GetSysColorBrush);
+    PT_ENTRY(GetSysColor);
+    PT_ENTRY(LoadCursorW);
+    PT_ENTRY(LoadImageW);
+    PT_ENTRY(EnableWindow);
+    PT_ENTRY(SetFocus);
+    PT_ENTRY(GetActiveWindow);
+    PT_ENTRY(SetActiveWindow);
+    PT_ENTRY(GetAncestor);
+    PT_ENTRY(GetDlgItem);
+    PT_ENTRY(InvalidateRect);
+};
+
+class Gdi32 {
+    LibraryLoader& loader_;
+    const char* library_ = "gdi32.dll";
+
+  public:
+    explicit Gdi32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(CreateFontW);
+    PT_ENTRY(CreateSolidBrush);
+    PT_ENTRY(DeleteObject);
+    PT_ENTRY(GetDeviceCaps);
+    PT_ENTRY(SelectObject);
+    PT_ENTRY(SetBkMode);
+    PT_ENTRY(SetBkColor);
+    PT_ENTRY(SetTextColor);
+    PT_ENTRY(GetStockObject);
+    PT_ENTRY(GetTextMetricsW);
+    PT_ENTRY(CreateCompatibleDC);
+    PT_ENTRY(CreateDIBSection);
+    PT_ENTRY(DeleteDC);
+    PT_ENTRY(GetObjectW);
+    PT_ENTRY(GdiFlush);
 };
 
 class Ole32 {
@@ -79,6 +164,8 @@ class Ole32 {
     PT_ENTRY(CoInitializeEx);
     PT_ENTRY(CLSIDFromProgID);
     PT_ENTRY(CoCreateInstance);
+    PT_ENTRY(CreateStreamOnHGlobal);
+    PT_ENTRY(GetHGlobalFromStream);
 };
 
 class OleAut32 {
@@ -94,6 +181,44 @@ class OleAut32 {
     PT_ENTRY(VariantInit);
     PT_ENTRY(VariantClear);
     PT_ENTRY(VariantChangeType);
+    PT_ENTRY(OleLoadPicturePath);
+};
+
+// OleCreatePictureIndirect from the library the system names for it.
+class OlePro32 {
+    LibraryLoader& loader_;
+    const char* library_ = "olepro32.dll";
+
+  public:
+    explicit OlePro32(LibraryLoader& loader) : loader_(loader) {}
+
+    PT_ENTRY(OleCreatePictureIndirect);
+};
+
+// GDI+ from "GDIPlus": the flat functions of its published interface (the toolchain
+// declares them for C++ only, so their types are spelled here).
+class GdiPlus {
+    LibraryLoader& loader_;
+    const char* library_ = "GDIPlus";
+
+  public:
+    explicit GdiPlus(LibraryLoader& loader) : loader_(loader) {}
+
+    // The published start-up input record.
+    struct StartupInput {
+        UINT32 GdiplusVersion;
+        void* DebugEventCallback;
+        BOOL SuppressBackgroundThread;
+        BOOL SuppressExternalCodecs;
+    };
+    LazyFunction<int WINAPI(ULONG_PTR*, const StartupInput*, void*)> GdiplusStartup{
+        loader_, library_, "GdiplusStartup"};
+    LazyFunction<int WINAPI(const WCHAR*, void**)> GdipCreateBitmapFromFile{
+        loader_, library_, "GdipCreateBitmapFromFile"};
+    LazyFunction<int WINAPI(void*, HBITMAP*, DWORD)> GdipCreateHBITMAPFromBitmap{
+        loader_, library_, "GdipCreateHBITMAPFromBitmap"};
+    LazyFunction<int WINAPI(void*)> GdipDisposeImage{loader_, library_, "GdipDisposeImage"};
+    LazyFunction<void WINAPI(ULONG_PTR)> GdiplusShutdown{loader_, library_, "GdiplusShutdown"};
 };
 
 // Every binding of the Win32 services, shared by them so that each function is bound
@@ -101,15 +226,25 @@ class OleAut32 {
 class Win32Api {
   public:
     explicit Win32Api(LibraryLoader& loader)
-        : kernel32(loader), advapi32(loader), user32(loader), ole32(loader), oleaut32(loader) {}
+        : kernel32(loader),
+          advapi32(loader),
+          user32(loader),
+          gdi32(loader),
+          ole32(loader),
+          oleaut32(loader),
+          olepro32(loader),
+          gdiplus(loader) {}
     Win32Api(const Win32Api&) = delete;
     Win32Api& operator=(const Win32Api&) = delete;
 
     Kernel32 kernel32;
     Advapi32 advapi32;
     User32 user32;
+    Gdi32 gdi32;
     Ole32 ole32;
     OleAut32 oleaut32;
+    OlePro32 olepro32;
+    GdiPlus gdiplus;
 };
 
 }  // namespace pt::win32

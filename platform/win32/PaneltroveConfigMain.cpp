@@ -1,0 +1,57 @@
+// PaneltroveConfig on Windows: the configuration window over the Windows services. It
+// reads no arguments.
+#include "Dialog.h"
+#include "DirListing.h"
+#include "PaneltroveConfigForm.h"
+#include "RegistrySettingsStore.h"
+#include "WallConf.h"
+#include "Win32Api.h"
+#include "Win32Drives.h"
+#include "Win32FileSystem.h"
+#include "Win32LibraryLoader.h"
+#include "Win32MessageBox.h"
+#include "Win32PaneltroveConfigView.h"
+
+namespace {
+
+// Message boxes owned by the window in front: the chooser while it is open.
+class FrontWindowMessageBox : public pt::MessageBox {
+  public:
+    explicit FrontWindowMessageBox(pt::win32::Win32Api& api) : api_(api) {}
+    void Show(const std::string& text, const std::string& title) override {
+        pt::win32::Win32MessageBox(api_, api_.user32.GetActiveWindow()).Show(text, title);
+    }
+
+  private:
+    pt::win32::Win32Api& api_;
+};
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    using namespace pt;
+    using namespace pt::win32;
+
+    Win32LibraryLoader libraries;
+    Win32Api api(libraries);
+    // A drive without its medium answers "not ready" instead of asking the user.
+    api.kernel32.SetErrorMode(SEM_FAILCRITICALERRORS);
+    Win32FileSystem files(api);
+    RegistrySettingsStore store(api);
+    WallConf conf(store, files);
+    DirListing listing(files);
+    Win32Drives drives(api);
+    FrontWindowMessageBox messages(api);
+
+    NativeWindow::Guarded(api, kConfigProgramTitle, [&] {
+        Win32PaneltroveConfigView window(api);
+        window.QuitOnDestroy(true);
+        PaneltroveConfigForm form({conf, files, messages, {files, listing, drives, messages}},
+                                  window);
+        window.Connect(form);
+        NativeWindow::Guarded(api, kConfigProgramTitle, [&] { form.Form_Load(); });
+        window.Show();
+        PumpMessages(api, [] { return false; });
+    });
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The changer on Windows: shows the start-up window, which runs one wallpaper change and
+// ends the program. No command-line argument is read.
+#include "Converters.h"
+#include "DirListing.h"
+#include "GetAttr.h"
+#include "ImgAPI.h"
+#include "PaneltroveForm.h"
+#include "Random.h"
+#include "Recursive.h"
+#include "RegAPI.h"
+#include "RegistrySettingsStore.h"
+#include "Wall.h"
+#include "WallConf.h"
+#include "Win32Api.h"
+#include "Win32Clock.h"
+#include "Win32Desktop.h"
+#include "Win32FileSystem.h"
+#include "Win32FileSystemObject.h"
+#include "Win32LibraryLoader.h"
+#include "Win32MessageBox.h"
+#include "Win32PaneltroveForm.h"
+#include "Win32Pictures.h"
+#include "Win32Registry.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    using namespace pt;
+    using namespace pt::win32;
+
+    Win32LibraryLoader libraries;
+    Win32Api api(libraries);
+    Win32FileSystem files(api);
+    Win32FileSystemObjectFactory fileSystemObjects(api);
+    RegistrySettingsStore store(api);
+    Win32Clock clock(api);
+    Win32Registry registry(api);
+    Win32Desktop desktop(api);
+    Win32PictureFiles pictureFiles(api);
+    Win32GdiPlus gdiplus(api);
+    Win32PictureFactory pictureFactory(api);
+    Win32ImageBox imageBox;  // what the start-up window's TmpImageBox holds
+
+    NativeWindow::Guarded(api, kChangerTitle, [&] {
+        Win32PaneltroveForm view(api);
+        view.QuitOnDestroy(true);
+        Win32MessageBox messages(api, view.hwnd());
+
+        DirListing listing(files);
+        WallConf conf(store, files);
+        Recursive scanner(listing, messages);
+        Random random;
+        GetAttr fileSystem(fileSystemObjects);
+        Converters converters(libraries);
+        ImgAPI imgApi({pictureFiles, gdiplus, pictureFactory});
+        RegAPI regApi({registry, desktop, listing, messages});
+        Wall wall({scanner, conf, listing, files, messages, clock, random, fileSystem, converters,
+                   imgApi, imageBox, regApi});
+
+        PaneltroveForm form(view, fileSystem, wall, messages);
+        view.OnActivate([&] { form.Form_Activate(); });
+        view.OnStartTimer([&] {
+            NativeWindow::Guarded(api, kChangerTitle, [&] { form.StartTimer_Timer(); });
+            // The tick always ends the program. It gets here only when something other
+            // than a run-time error escaped the run (the boundary has shown it): end all
+            // the same rather than leave the window open for good.
+            NativeWindow::EndProcessNow(api, 1);
+        });
+        view.Show();
+        PumpMessages(api, [] { return false; });
+    });
+    return 0;
+}

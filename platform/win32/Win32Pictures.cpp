@@ -1,0 +1,227 @@
+#include "Win32Pictures.h"
+
+#include <cstring>
+
+#include "RuntimeError.h"
+#include "Win32Api.h"
+#include "Win32Errors.h"
+#include "Win32Text.h"
+
+namespace pt::win32 {
+
+namespace {
+
+// COM for the thread, as the file-system object's factory starts it; once is enough.
+void StartCom(Win32Api& api) {
+    static thread_local bool started = false;
+    if (started) return;
+    const HRESULT hr = api.ole32.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    started = SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE;
+}
+
+template <typename T>
+struct Released {
+    T* p = nullptr;
+    ~Released() {
+        if (p) p->Release();
+    }
+};
+
+// The picture drawn into a 24-bit bitmap of its own size, as the bytes of a Windows bitmap
+// file. (IPicture::SaveAsFile keeps a loaded GIF or JPEG picture in its own format, which
+// would leave a file of that format under the bitmap's name.)
+std::string BitmapFileOf(Win32Api& api, IPicture& picture) {
+    Gdi32& g = api.gdi32;
+    OLE_XSIZE_HIMETRIC hmWidth = 0;
+    OLE_YSIZE_HIMETRIC hmHeight = 0;
+    picture.get_Width(&hmWidth);
+    picture.get_Height(&hmHeight);
+    SHORT type = PICTYPE_NONE;
+    picture.get_Type(&type);
+    int width = 0, height = 0;
+    OLE_HANDLE handle = 0;
+    BITMAP info = {};
+    if (type == PICTYPE_BITMAP && SUCCEEDED(picture.get_Handle(&handle)) &&
+        g.GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof info, &info)) {
+        width = info.bmWidth;
+        height = info.bmHeight;
+    } else {
+        HDC screen = api.user32.GetDC(nullptr);
+        width = MulDiv(hmWidth, g.GetDeviceCaps(screen, LOGPIXELSX), 2540);
+        height = MulDiv(hmHeight, g.GetDeviceCaps(screen, LOGPIXELSY), 2540);
+        api.user32.ReleaseDC(nullptr, screen);
+    }
+    if (width <= 0 || height <= 0) throw RuntimeError(kInvalidPicture);
+
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;  // bottom-up, as the file keeps it
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    header.biSizeImage = stride * static_cast<DWORD>(height);
+    void* bits = nullptr;
+    HDC dc = g.CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = g.CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                        &bits, nullptr, 0);
+    if (!dc || !bitmap) {
+        if (bitmap) g.DeleteObject(bitmap);
+        if (dc) g.DeleteDC(dc);
+        throw RuntimeError(kOutOfMemory);
+    }
+    HGDIOBJ old = g.SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    api.user32.FillRect(dc, &all, static_cast<HBRUSH>(g.GetStockObject(WHITE_BRUSH)));
+    const HRESULT hr =
+        picture.Render(dc, 0, 0, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+    g.GdiFlush();
+    std::string file;
+    if (SUCCEEDED(hr)) {
+        BITMAPFILEHEADER head = {};
+        head.bfType = 0x4D42;  // "BM"
+        head.bfOffBits = sizeof head + sizeof header;
+        head.bfSize = head.bfOffBits + header.biSizeImage;
+        file.append(reinterpret_cast<const char*>(&head), sizeof head);
+        file.append(reinterpret_cast<const char*>(&header), sizeof header);
+        file.append(static_cast<const char*>(bits), header.biSizeImage);
+    }
+    g.SelectObject(dc, old);
+    g.DeleteObject(bitmap);
+    g.DeleteDC(dc);
+    if (FAILED(hr)) throw ErrorFromHResult(hr);
+    return file;
+}
+
+}  // namespace
+
+Win32Picture::~Win32Picture() {
+    if (object_) object_->Release();
+}
+
+PicturePtr Win32PictureFiles::LoadPicture(const std::string& path) {
+    StartCom(api_);
+    std::wstring wide = WideFromUtf8(api_.kernel32, path);
+    const DWORD attributes = api_.kernel32.GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw RuntimeError(kFileNotFound);
+    void* object = nullptr;
+    const HRESULT hr = api_.oleaut32.OleLoadPicturePath(wide.data(), nullptr, 0, 0, IID_IPicture,
+                                                        &object);
+    if (FAILED(hr) || !object) throw ErrorFromHResult(FAILED(hr) ? hr : CTL_E_INVALIDPICTURE);
+    return std::make_shared<Win32Picture>(static_cast<IUnknown*>(object));
+}
+
+void Win32PictureFiles::SavePicture(const PicturePtr& picture, const std::string& path) {
+    if (!picture) throw RuntimeError(kObjectNotSet);
+    auto* own = dynamic_cast<Win32Picture*>(picture.get());
+    if (!own || !own->object()) throw RuntimeError(kInvalidPicture);
+    Kernel32& k = api_.kernel32;
+    const std::string ansi = AnsiFromUtf8(k, path);
+
+    Released<IPicture> ipicture;
+    HRESULT hr = own->object()->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&ipicture.p));
+    if (FAILED(hr)) throw ErrorFromHResult(hr);
+    const std::string data = BitmapFileOf(api_, *ipicture.p);
+
+    // A read-only destination is refused as Windows refuses to replace it, also where the
+    // platform would let the process do so (Wine run as root).
+    const DWORD existing = k.GetFileAttributesA(ansi.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
+        throw RuntimeError(kPermissionDenied);
+
+    // A temporary file beside the destination, then moved over it in one step.
+    const std::size_t cut = ansi.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? "." : ansi.substr(0, cut + 1);
+    char temp[MAX_PATH] = {};
+    if (!k.GetTempFileNameA(folder.c_str(), "ptp", 0, temp))
+        throw ErrorFromWin32(k.GetLastError(), kPathNotFound);
+    HANDLE file = k.CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = k.GetLastError();
+        k.DeleteFileA(temp);
+        throw ErrorFromWin32(code, kPathNotFound);
+    }
+    DWORD written = 0;
+    const BOOL ok = k.WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written,
+                                nullptr) &&
+                    written == data.size() && k.FlushFileBuffers(file);
+    const DWORD writeCode = k.GetLastError();
+    k.CloseHandle(file);
+    if (!ok || !k.MoveFileExA(temp, ansi.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD code = ok ? k.GetLastError() : writeCode;
+        k.DeleteFileA(temp);
+        throw ErrorFromWin32(code, kPathNotFound);
+    }
+}
+
+std::int32_t Win32GdiPlus::Startup(std::uintptr_t& token, const GdiplusStartupInput& input,
+                                   std::uint32_t* output) {
+    const GdiPlus::StartupInput record = {input.version, input.debugEventCallback,
+                                          input.suppressBackgroundThread ? TRUE : FALSE,
+                                          input.suppressExternalCodecs ? TRUE : FALSE};
+    ULONG_PTR got = 0;
+    const int status = api_.gdiplus.GdiplusStartup(&got, &record, output);
+    if (status == 0) token = got;
+    return status;
+}
+
+std::int32_t Win32GdiPlus::CreateBitmapFromFile(const std::string& path, FallbackBitmap& bitmap) {
+    std::wstring wide;
+    try {
+        wide = WideFromUtf8(api_.kernel32, path);
+    } catch (const RuntimeError&) {
+        return 2;  // InvalidParameter
+    }
+    void* made = nullptr;
+    const int status = api_.gdiplus.GdipCreateBitmapFromFile(wide.c_str(), &made);
+    if (status == 0) bitmap = static_cast<FallbackBitmap>(made);
+    return status;
+}
+
+std::int32_t Win32GdiPlus::CreateHBitmapFromBitmap(FallbackBitmap bitmap, BitmapHandle& handle,
+                                                   std::uint32_t background) {
+    HBITMAP made = nullptr;
+    const int status = api_.gdiplus.GdipCreateHBITMAPFromBitmap(bitmap, &made, background);
+    if (status == 0) handle = reinterpret_cast<BitmapHandle>(made);
+    return status;
+}
+
+std::int32_t Win32GdiPlus::DisposeImage(FallbackBitmap bitmap) {
+    return api_.gdiplus.GdipDisposeImage(bitmap);
+}
+
+void Win32GdiPlus::Shutdown(std::uintptr_t token) {
+    api_.gdiplus.GdiplusShutdown(token);
+}
+
+std::int32_t Win32PictureFactory::CreatePictureIndirect(const PictureDescription& description,
+                                                        const InterfaceId& interfaceId,
+                                                        std::int32_t own, PicturePtr& picture) {
+    StartCom(api_);
+    // The platform's record: size, type, the handle, the palette, the rest of its union.
+    static_assert(sizeof(PICTDESC) == 20, "the 20-byte picture description of this build");
+    PICTDESC record;
+    std::memset(&record, 0, sizeof record);
+    record.cbSizeofstruct = description.size;
+    record.picType = description.type;
+    record.bmp.hbitmap = reinterpret_cast<HBITMAP>(description.bitmap);
+    record.bmp.hpal = reinterpret_cast<HPALETTE>(description.palette);
+    GUID iid;
+    iid.Data1 = interfaceId.data1;
+    iid.Data2 = interfaceId.data2;
+    iid.Data3 = interfaceId.data3;
+    std::memcpy(iid.Data4, interfaceId.data4, 8);
+    void* object = nullptr;
+    const HRESULT hr =
+        api_.olepro32.OleCreatePictureIndirect(&record, iid, own != 0 ? TRUE : FALSE, &object);
+    picture = SUCCEEDED(hr) && object
+                  ? std::make_shared<Win32Picture>(static_cast<IUnknown*>(object))
+                  : nullptr;
+    return hr;
+}
+
+}  // namespace pt::win32

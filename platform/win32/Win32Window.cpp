@@ -1,0 +1,414 @@
+#include "Win32Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "RuntimeError.h"
+#include "Win32Api.h"
+#include "Win32MessageBox.h"
+#include "Win32Text.h"
+
+namespace pt::win32 {
+
+namespace {
+
+// The bindings the window procedure reaches the system with: those of the first window
+// made (a program has one Win32Api).
+Win32Api* theApi = nullptr;
+// The window being made, for the messages that come before WM_NCCREATE.
+thread_local NativeWindow* creating = nullptr;
+// The program's top-level windows, destroyed when the program ends.
+std::vector<NativeWindow*>& TopLevel() {
+    static std::vector<NativeWindow*> windows;
+    return windows;
+}
+std::vector<std::wstring>& Registered() {
+    static std::vector<std::wstring> names;
+    return names;
+}
+
+int MonitorDpi(Win32Api& api, HWND hwnd) {
+    try {
+        if (const UINT dpi = api.user32.GetDpiForWindow(hwnd)) return static_cast<int>(dpi);
+    } catch (const RuntimeError&) {
+        // before Windows 10: the system's DPI
+    }
+    HDC screen = api.user32.GetDC(nullptr);
+    const int dpi = api.gdi32.GetDeviceCaps(screen, LOGPIXELSY);
+    api.user32.ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
+const EmblemRectangle kEmblem[4] = {
+    {3, {0, 0, 975, 1095}, RGB(255, 255, 255), true},
+    {6, {120, 120, 495, 615}, RGB(192, 64, 0), false},
+    {5, {240, 240, 495, 615}, RGB(192, 0, 0), false},
+    {4, {360, 360, 495, 615}, RGB(0, 128, 0), false},
+};
+
+int TwipsToPixels(int twips, int dpi) {
+    return static_cast<int>(std::lround(twips * static_cast<double>(dpi) / 1440.0));
+}
+
+NativeWindow::~NativeWindow() {
+    if (hwnd_) api_.user32.DestroyWindow(hwnd_);
+    for (HFONT f : fonts_) api_.gdi32.DeleteObject(f);
+    std::erase(TopLevel(), this);
+}
+
+void NativeWindow::Guarded(Win32Api& api, const std::string& errorTitle,
+                           const std::function<void()>& handler) {
+    auto show = [&](const std::string& text) {
+        Win32MessageBox(api, api.user32.GetActiveWindow()).Show(text, errorTitle);
+    };
+    try {
+        try {
+            handler();
+        } catch (const ProgramEnd&) {
+            EndProcessNow(api, 0);
+        } catch (const RuntimeError& e) {
+            show(e.description() + " (" + std::to_string(e.number()) + ")");
+        } catch (const std::exception& e) {
+            show(e.what());
+        }
+    } catch (const ProgramEnd&) {
+        EndProcessNow(api, 0);
+    } catch (...) {
+        EndProcessNow(api, 1);
+    }
+}
+
+void NativeWindow::EndProcessNow(Win32Api& api, UINT code) {
+    const std::vector<NativeWindow*> windows = TopLevel();
+    for (NativeWindow* w : windows) {
+        if (w->hwnd_) api.user32.DestroyWindow(w->hwnd_);
+    }
+    api.kernel32.ExitProcess(code);
+    std::terminate();  // ExitProcess does not return
+}
+
+void NativeWindow::Create(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                          const std::wstring& title, int x, int y, int width, int height) {
+    User32& u = api_.user32;
+    if (!theApi) theApi = &api_;
+    HINSTANCE instance = api_.kernel32.GetModuleHandleW(nullptr);
+    if (std::find(Registered().begin(), Registered().end(), className) == Registered().end()) {
+        WNDCLASSEXW wc = {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &NativeWindow::Procedure;
+        wc.hInstance = instance;
+        wc.hIcon = static_cast<HICON>(
+            u.LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        wc.hIconSm = static_cast<HICON>(
+            u.LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_SHARED));
+        wc.hCursor = u.LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = className;
+        if (!u.RegisterClassExW(&wc)) throw RuntimeError(kPathFileAccessError);
+        Registered().push_back(className);
+    }
+    creating = this;
+    HWND made = u.CreateWindowExW(exStyle, className, title.c_str(), style, x, y, width, height,
+                                  parent, nullptr, instance, this);
+    creating = nullptr;
+    if (!made) throw RuntimeError(kOutOfMemory);
+    if (!(style & WS_CHILD)) {
+        TopLevel().push_back(this);
+        dpi_ = MonitorDpi(api_, made);
+    }
+}
+
+LRESULT CALLBACK NativeWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    NativeWindow* self = nullptr;
+    if (message == WM_NCCREATE) {
+        self = static_cast<NativeWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        theApi->user32.SetWindowLongW(hwnd, GWL_USERDATA, reinterpret_cast<LONG>(self));
+    } else if (theApi) {
+        self = reinterpret_cast<NativeWindow*>(theApi->user32.GetWindowLongW(hwnd, GWL_USERDATA));
+    }
+    if (!self) self = creating;
+    if (!self) return theApi->user32.DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!self->hwnd_) self->hwnd_ = hwnd;
+    const LRESULT result = self->Dispatch(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        theApi->user32.SetWindowLongW(hwnd, GWL_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        std::erase(TopLevel(), self);
+    }
+    return result;
+}
+
+LRESULT NativeWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    bool handled = false;
+    Guarded([&] {
+        result = Handle(message, wParam, lParam);
+        handled = true;
+    });
+    return handled ? result : Default(message, wParam, lParam);
+}
+
+LRESULT NativeWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wParam);
+            const RECT* r = reinterpret_cast<const RECT*>(lParam);
+            api_.user32.SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left,
+                                     r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            MakeFonts();
+            PlaceAll();
+            if (clientWidth_) SetClientSize(clientWidth_, clientHeight_);
+            return 0;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT: {
+            const HWND control = reinterpret_cast<HWND>(lParam);
+            if (std::find(menuColoured_.begin(), menuColoured_.end(), control) ==
+                menuColoured_.end())
+                break;
+            api_.gdi32.SetBkColor(reinterpret_cast<HDC>(wParam), api_.user32.GetSysColor(COLOR_MENU));
+            return reinterpret_cast<LRESULT>(api_.user32.GetSysColorBrush(COLOR_MENU));
+        }
+        default:
+            break;
+    }
+    return Default(message, wParam, lParam);
+}
+
+LRESULT NativeWindow::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    return api_.user32.DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+HWND NativeWindow::AddControl(const wchar_t* className, int id, DWORD style, const Twips& at,
+                              const std::string& text, int font, HWND parent, int extraHeight) {
+    const std::wstring wide = WideForDisplay(api_.kernel32, text);
+    HWND control = api_.user32.CreateWindowExW(
+        0, className, wide.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+        parent ? parent : hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        api_.kernel32.GetModuleHandleW(nullptr), nullptr);
+    if (!control) throw RuntimeError(kOutOfMemory);
+    Track(control, at, font, extraHeight);
+    return control;
+}
+
+void NativeWindow::Track(HWND control, const Twips& at, int font, int extraHeight) {
+    placed_.push_back({control, at, font, extraHeight});
+    const Placed& p = placed_.back();
+    api_.user32.SetWindowPos(control, nullptr, TwipsToPixels(at.left, dpi_),
+                             TwipsToPixels(at.top, dpi_), TwipsToPixels(at.width, dpi_),
+                             TwipsToPixels(at.height + p.extraHeight, dpi_),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+    if (font >= 0) api_.user32.SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(font)), TRUE);
+}
+
+void NativeWindow::PlaceAll() {
+    const std::vector<Placed> placed = std::move(placed_);
+    placed_.clear();
+    for (const Placed& p : placed) Track(p.hwnd, p.at, p.font, p.extraHeight);
+}
+
+void NativeWindow::SetFonts(std::vector<FontSpec> fonts) {
+    fontSpecs_ = std::move(fonts);
+    MakeFonts();
+}
+
+void NativeWindow::MakeFonts() {
+    for (HFONT f : fonts_) api_.gdi32.DeleteObject(f);
+    fonts_.clear();
+    for (const FontSpec& spec : fontSpecs_) {
+        const int height = -static_cast<int>(std::lround(spec.points * dpi_ / 72.0));
+        fonts_.push_back(api_.gdi32.CreateFontW(
+            height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+            SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+            DEFAULT_PITCH | FF_DONTCARE, spec.face));
+    }
+}
+
+HFONT NativeWindow::Font(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < fonts_.size() ? fonts_[index] : nullptr;
+}
+
+void NativeWindow::SetClientSize(int width, int height) {
+    clientWidth_ = width;
+    clientHeight_ = height;
+    User32& u = api_.user32;
+    RECT r = {0, 0, TwipsToPixels(width, dpi_), TwipsToPixels(height, dpi_)};
+    const DWORD style = static_cast<DWORD>(u.GetWindowLongW(hwnd_, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(u.GetWindowLongW(hwnd_, GWL_EXSTYLE));
+    try {
+        u.AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, static_cast<UINT>(dpi_));
+    } catch (const RuntimeError&) {
+        u.AdjustWindowRectEx(&r, style, FALSE, exStyle);  // before Windows 10
+    }
+    u.SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void NativeWindow::Stack(const std::vector<HWND>& topFirst) {
+    // Each goes below all the others, so the last one ends at the bottom.
+    for (HWND w : topFirst) {
+        api_.user32.SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0,
+                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+std::string NativeWindow::TextOf(HWND control) {
+    const int n = api_.user32.GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    const int got = api_.user32.GetWindowTextW(control, text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return Utf8FromWide(api_.kernel32, text);
+}
+
+void NativeWindow::SetText(HWND control, const std::string& text) {
+    api_.user32.SetWindowTextW(control, WideForDisplay(api_.kernel32, text).c_str());
+}
+
+ShapeWindow::ShapeWindow(Win32Api& api, HWND parent, int id, COLORREF fill, bool border)
+    : NativeWindow(api, {}), brush_(api.gdi32.CreateSolidBrush(fill)), border_(border) {
+    Create(L"PaneltroveShape", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS, 0, parent,
+           L"", 0, 0, 0, 0);
+    api.user32.SetWindowLongW(hwnd_, GWL_ID, id);
+}
+
+ShapeWindow::~ShapeWindow() {
+    api_.gdi32.DeleteObject(brush_);
+}
+
+LRESULT ShapeWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = api_.user32.BeginPaint(hwnd_, &ps);
+            RECT r;
+            api_.user32.GetClientRect(hwnd_, &r);
+            api_.user32.FillRect(dc, &r, brush_);
+            if (border_)
+                api_.user32.FrameRect(dc, &r,
+                                      static_cast<HBRUSH>(api_.gdi32.GetStockObject(BLACK_BRUSH)));
+            api_.user32.EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        default:
+            return NativeWindow::Handle(message, wParam, lParam);
+    }
+}
+
+FrameWindow::FrameWindow(Win32Api& api, HWND parent, int id, Border border)
+    : NativeWindow(api, {}), border_(border) {
+    Create(L"PaneltroveFrame", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+           WS_EX_CONTROLPARENT, parent, L"", 0, 0, 0, 0);
+    api.user32.SetWindowLongW(hwnd_, GWL_ID, id);
+}
+
+LRESULT FrameWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+            return api_.user32.SendMessageW(api_.user32.GetAncestor(hwnd_, GA_PARENT), message,
+                                            wParam, lParam);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = api_.user32.BeginPaint(hwnd_, &ps);
+            RECT r;
+            api_.user32.GetClientRect(hwnd_, &r);
+            if (border_ == Border::Plain) {
+                api_.user32.FrameRect(dc, &r,
+                                      static_cast<HBRUSH>(api_.gdi32.GetStockObject(BLACK_BRUSH)));
+            } else {
+                api_.user32.DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+            }
+            api_.user32.EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        default:
+            return NativeWindow::Handle(message, wParam, lParam);
+    }
+}
+
+TextBlockWindow::TextBlockWindow(Win32Api& api, HWND parent, int id, const std::string& text)
+    : NativeWindow(api, {}) {
+    Create(L"PaneltroveText", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, parent, L"", 0, 0, 0, 0);
+    api.user32.SetWindowLongW(hwnd_, GWL_ID, id);
+    SetText(hwnd_, text);
+}
+
+LRESULT TextBlockWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    User32& u = api_.user32;
+    Gdi32& g = api_.gdi32;
+    switch (message) {
+        case WM_SETFONT:
+            font_ = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam)) u.InvalidateRect(hwnd_, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font_);
+        case WM_SETTEXT: {
+            const LRESULT result = Default(message, wParam, lParam);
+            u.InvalidateRect(hwnd_, nullptr, TRUE);
+            return result;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = u.BeginPaint(hwnd_, &ps);
+            RECT r;
+            u.GetClientRect(hwnd_, &r);
+            u.FillRect(dc, &r, u.GetSysColorBrush(COLOR_MENU));
+            HGDIOBJ old = g.SelectObject(dc, font_ ? font_ : g.GetStockObject(DEFAULT_GUI_FONT));
+            TEXTMETRICW metrics = {};
+            g.GetTextMetricsW(dc, &metrics);
+            const int em = std::max<int>(1, metrics.tmHeight - metrics.tmInternalLeading);
+            g.SetBkMode(dc, TRANSPARENT);
+            g.SetTextColor(dc, u.GetSysColor(COLOR_MENUTEXT));
+            const std::wstring text = WideForDisplay(api_.kernel32, TextOf(hwnd_));
+            int top = 1;
+            for (std::size_t start = 0; start <= text.size();) {
+                std::size_t end = text.find(L"\r\n", start);
+                if (end == std::wstring::npos) end = text.size();
+                RECT line = {r.left + 2, top - (metrics.tmInternalLeading), r.right,
+                             top + metrics.tmHeight};
+                u.DrawTextW(dc, text.c_str() + start, static_cast<int>(end - start), &line,
+                            DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+                top += em;
+                start = end + 2;
+            }
+            g.SelectObject(dc, old);
+            u.EndPaint(hwnd_, &ps);
+            return 0;
+        }
+        default:
+            return NativeWindow::Handle(message, wParam, lParam);
+    }
+}
+
+bool PumpMessages(Win32Api& api, const std::function<bool()>& done) {
+    User32& u = api.user32;
+    MSG msg;
+    while (!done()) {
+        const BOOL got = u.GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            u.PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        if (got == -1) return false;
+        HWND root = msg.hwnd ? u.GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (root && u.IsDialogMessageW(root, &msg)) continue;
+        u.TranslateMessage(&msg);
+        u.DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+}  // namespace pt::win32

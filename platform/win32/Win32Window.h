@@ -1,0 +1,177 @@
+// What the three native windows share: a window procedure per class that recovers its C++
+// object on WM_NCCREATE, the boundary that no exception crosses, controls placed at their
+// twip geometry for the monitor's DPI (and placed again when it changes), the faces of
+// the windows, decorative rectangles and frames.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Win32Headers.h"
+
+namespace pt::win32 {
+
+class Win32Api;
+
+// pixels = twips × dpi / 1440, rounded to the nearest pixel.
+int TwipsToPixels(int twips, int dpi);
+
+// A rectangle in twips: left, top, width, height, relative to the container's client area.
+struct Twips {
+    int left, top, width, height;
+};
+
+// A face of the windows: its name, its size in points, bold or not; Japanese character set.
+struct FontSpec {
+    const wchar_t* face;
+    double points;
+    bool bold = false;
+};
+
+inline constexpr const wchar_t* kMinchoFace = L"ＭＳ Ｐ明朝";
+inline constexpr const wchar_t* kGothicFace = L"ＭＳ Ｐゴシック";
+
+// A window of the system, its messages handled by a derived class.
+class NativeWindow {
+  public:
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+    // Destroys the window if it is still there.
+    virtual ~NativeWindow();
+
+    HWND hwnd() const { return hwnd_; }
+    // The DPI the controls are placed for.
+    int dpi() const { return dpi_; }
+
+    // Runs a handler of the system at the boundary: the end signal destroys every window
+    // of the program and ends the process at once (ExitProcess); a run-time error or any
+    // other exception is shown in a message box under `errorTitle` and the program goes on.
+    static void Guarded(Win32Api& api, const std::string& errorTitle,
+                        const std::function<void()>& handler);
+    // Destroys every top-level window of the program and ends the process.
+    [[noreturn]] static void EndProcessNow(Win32Api& api, UINT code);
+
+  protected:
+    NativeWindow(Win32Api& api, std::string errorTitle)
+        : api_(api), errorTitle_(std::move(errorTitle)) {}
+
+    // Registers `className` once (icon 1 of the program, arrow cursor, button-face
+    // background) with this class's procedure and creates the window. Top-level windows
+    // take the DPI of the monitor they are created on.
+    void Create(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
+                const std::wstring& title, int x, int y, int width, int height);
+
+    // The messages of the window; what is not handled goes to Default. Runs inside Guarded.
+    virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+    void Guarded(const std::function<void()>& handler) { Guarded(api_, errorTitle_, handler); }
+
+    // A control at its twip rectangle inside `parent` (this window when null), with a
+    // face from `fonts` (index, -1 for none), the text in wide characters. It is placed
+    // again when the DPI changes.
+    HWND AddControl(const wchar_t* className, int id, DWORD style, const Twips& at,
+                    const std::string& text = {}, int font = -1, HWND parent = nullptr,
+                    int extraHeight = 0);
+    // Keeps a window made elsewhere (a shape, a frame) in the DPI placement.
+    void Track(HWND control, const Twips& at, int font, int extraHeight = 0);
+    // Sets the faces of the window (fonts made for the current DPI).
+    void SetFonts(std::vector<FontSpec> fonts);
+    HFONT Font(int index) const;
+    // Sets the client area's size in twips at the current DPI.
+    void SetClientSize(int width, int height);
+    // Lays the controls over one another: the first on top.
+    void Stack(const std::vector<HWND>& topFirst);
+    // A window's text, and setting it.
+    std::string TextOf(HWND control);
+    void SetText(HWND control, const std::string& text);
+    // Windows whose background is the system's menu colour.
+    void PaintOnMenuColour(HWND control) { menuColoured_.push_back(control); }
+
+    Win32Api& api_;
+    HWND hwnd_ = nullptr;
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void PlaceAll();
+    void MakeFonts();
+
+    struct Placed {
+        HWND hwnd;
+        Twips at;
+        int font;
+        int extraHeight;
+    };
+    std::string errorTitle_;
+    int dpi_ = 96;
+    int clientWidth_ = 0, clientHeight_ = 0;  // twips; 0 before SetClientSize
+    std::vector<Placed> placed_;
+    std::vector<FontSpec> fontSpecs_;
+    std::vector<HFONT> fonts_;
+    std::vector<HWND> menuColoured_;
+};
+
+// A decorative rectangle: a solid fill and an optional one-pixel black border; it takes
+// no input (disabled).
+class ShapeWindow : public NativeWindow {
+  public:
+    ShapeWindow(Win32Api& api, HWND parent, int id, COLORREF fill, bool border);
+    ~ShapeWindow() override;
+
+  protected:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    HBRUSH brush_;
+    bool border_;
+};
+
+// A frame that holds controls: a plain or a sunken border, its own background; the
+// notifications of its controls go on to its parent.
+class FrameWindow : public NativeWindow {
+  public:
+    enum class Border { Plain, Sunken };
+    FrameWindow(Win32Api& api, HWND parent, int id, Border border);
+
+  protected:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    Border border_;
+};
+
+// A block of fixed text over several lines (lines ended by CR LF) on the system's menu
+// colour, the lines one em of its face apart, as the named faces set them (the fonts that
+// stand in for them under other systems set their lines wider, which would push the last
+// line out of the box). Its text is the window text; its face comes with WM_SETFONT.
+class TextBlockWindow : public NativeWindow {
+  public:
+    TextBlockWindow(Win32Api& api, HWND parent, int id, const std::string& text);
+
+  protected:
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    HFONT font_ = nullptr;
+};
+
+// The emblem of the configuration windows: the white rectangle (element 3, 975 × 1095,
+// bordered) at (left, top) twips, then the orange (6), red (5) and green (4) ones of
+// 495 × 615, each 120 twips right of and below the one before; ids firstId + element.
+// Returns them from the bottom one to the top one.
+struct EmblemRectangle {
+    int element;
+    Twips at;  // relative to the emblem's corner
+    COLORREF fill;
+    bool border;
+};
+extern const EmblemRectangle kEmblem[4];
+
+// Pumps the thread's messages (dialog keys for the window in front) until `done` says
+// so or the program is asked to quit (the quit message is then posted again). Returns
+// false when it stopped for the quit message.
+bool PumpMessages(Win32Api& api, const std::function<bool()>& done);
+
+}  // namespace pt::win32

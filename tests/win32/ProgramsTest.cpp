@@ -1,0 +1,248 @@
+// Both programs end to end under Wine, each from a program folder of its own (a copy of the
+// .exe in a temporary folder): several runs of the changer over a tree of bitmaps, the
+// history and the bitmap it leaves, the desktop's values read back with `reg query`; then
+// the configuration tool driven by button clicks, and the changer reading what it saved.
+// Needs a display (the windows are real); no modal box may appear, as it would stop a run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "Win32PaneltroveConfigView.h"
+#include "Win32Testing.h"
+
+namespace pt::win32 {
+namespace {
+
+using namespace pt::win32::testing;
+
+constexpr const char* kSettingsKey = "Software\\VB and VBA Program Settings\\Paneltrove";
+constexpr const char* kDesktopKey = "Control Panel\\Desktop";
+
+// The Windows path of a folder of the build (Wine's Z: drive is the Unix root).
+std::string BuildPath(std::string unixPath) {
+    for (char& c : unixPath) c = c == '/' ? '\\' : c;
+    return "Z:" + unixPath;
+}
+
+// A value saved before the test and put back after it (removed when there was none).
+class SavedValue {
+  public:
+    SavedValue(std::string key, std::string name) : key_(std::move(key)), name_(std::move(name)) {
+        HKEY k = nullptr;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_QUERY_VALUE, &k) != 0) return;
+        char data[1024];
+        DWORD size = sizeof data;
+        existed_ = ::RegQueryValueExA(k, name_.c_str(), nullptr, &type_,
+                                      reinterpret_cast<BYTE*>(data), &size) == 0;
+        if (existed_) data_.assign(data, size);
+        ::RegCloseKey(k);
+    }
+    ~SavedValue() {
+        HKEY k = nullptr;
+        if (::RegCreateKeyA(HKEY_CURRENT_USER, key_.c_str(), &k) != 0) return;
+        if (existed_) {
+            ::RegSetValueExA(k, name_.c_str(), 0, type_,
+                             reinterpret_cast<const BYTE*>(data_.data()),
+                             static_cast<DWORD>(data_.size()));
+        } else {
+            ::RegDeleteValueA(k, name_.c_str());
+        }
+        ::RegCloseKey(k);
+    }
+
+  private:
+    std::string key_, name_, data_;
+    DWORD type_ = REG_SZ;
+    bool existed_ = false;
+};
+
+void SetText(const std::string& key, const std::string& name, const std::string& value) {
+    HKEY k = nullptr;
+    ASSERT_EQ(::RegCreateKeyW(HKEY_CURRENT_USER, W(key).c_str(), &k), 0);
+    const std::wstring data = W(value);
+    ::RegSetValueExW(k, W(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                     static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(k);
+}
+
+std::string GetText(const std::string& key, const std::string& name) {
+    HKEY k = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(key).c_str(), 0, KEY_QUERY_VALUE, &k) != 0)
+        return "?";
+    wchar_t data[1024] = {};
+    DWORD size = sizeof data - sizeof(wchar_t);
+    const LONG rc = ::RegQueryValueExW(k, W(name).c_str(), nullptr, nullptr,
+                                       reinterpret_cast<BYTE*>(data), &size);
+    ::RegCloseKey(k);
+    return rc == 0 ? U(data) : "?";
+}
+
+// Runs a command line to its end (at most `seconds`), returning its standard output;
+// a run that does not end is stopped and fails the test.
+std::string RunProgram(const std::string& commandLine, int seconds, HANDLE* process = nullptr) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ::CreatePipe(&readEnd, &writeEnd, &inherit, 0);
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    PROCESS_INFORMATION pi = {};
+    std::wstring line = W(commandLine);
+    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
+                                          nullptr, nullptr, &si, &pi);
+    ::CloseHandle(writeEnd);
+    if (!started) {
+        ::CloseHandle(readEnd);
+        ADD_FAILURE() << "cannot start " << commandLine;
+        return {};
+    }
+    ::CloseHandle(pi.hThread);
+    if (process) {
+        *process = pi.hProcess;
+        ::CloseHandle(readEnd);
+        return {};
+    }
+    std::string out;
+    char buffer[4096];
+    DWORD got = 0;
+    // The output is small; read it, then wait for the end.
+    const DWORD waited = ::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(seconds) * 1000);
+    if (waited != WAIT_OBJECT_0) {
+        ::TerminateProcess(pi.hProcess, 1);
+        ADD_FAILURE() << commandLine << " did not end (a message box?)";
+    }
+    while (::PeekNamedPipe(readEnd, nullptr, 0, nullptr, &got, nullptr) && got > 0 &&
+           ::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        out.append(buffer, got);
+    }
+    ::CloseHandle(readEnd);
+    ::CloseHandle(pi.hProcess);
+    return out;
+}
+
+// A bitmap of `width` × 1 pixels, so that each picture of the tree is told by its size.
+std::string Bitmap(int width) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::string bmp(54 + stride, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, static_cast<std::uint32_t>(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, 1, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    return bmp;
+}
+
+class Programs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "needs a display";
+        program = temp.path() + "\\program";
+        MakeFolder(program);
+        for (const char* exe : {"Paneltrove.exe", "PaneltroveConfig.exe"}) {
+            ASSERT_TRUE(::CopyFileA((BuildPath(PT_PROGRAMS_DIR) + "\\" + exe).c_str(),
+                                    (program + "\\" + exe).c_str(), FALSE))
+                << exe;
+        }
+    }
+
+    std::string Changer() { return RunProgram("\"" + program + "\\Paneltrove.exe\"", 30); }
+    std::string Desktop(const std::string& name) {
+        return RunProgram("reg query \"HKCU\\" + std::string(kDesktopKey) + "\" /v " + name, 30);
+    }
+
+    TempFolder temp;
+    std::string program;
+    SavedValue sourceDir{std::string(kSettingsKey) + "\\FileListConf", "SourceDir"};
+    SavedValue tileMode{std::string(kSettingsKey) + "\\FileListConf", "TileMode"};
+    SavedValue wallpaper{kDesktopKey, "Wallpaper"};
+    SavedValue tile{kDesktopKey, "TileWallpaper"};
+    SavedValue style{kDesktopKey, "WallpaperStyle"};
+};
+
+TEST_F(Programs, TheChangerShowsEveryPictureOnceAndSetsTheWallpaperEachRun) {
+    const std::string src = temp.path() + "\\写真";
+    for (const char* f : {"", "\\sub", "\\sub\\deeper"}) MakeFolder(src + f);
+    MakeFile(src + "\\a.bmp", Bitmap(1));
+    MakeFile(src + "\\sub\\b.bmp", Bitmap(2));
+    MakeFile(src + "\\sub\\deeper\\c.BMP", Bitmap(3));
+    SetText(std::string(kSettingsKey) + "\\FileListConf", "SourceDir", src);
+    SetText(std::string(kSettingsKey) + "\\FileListConf", "TileMode", "1");
+
+    std::set<std::string> shown;
+    for (int run = 0; run < 3; ++run) {
+        Changer();
+        const std::string bitmap = ContentOf(program + "\\Paneltrove.bmp");
+        ASSERT_GE(bitmap.size(), 54u);
+        shown.insert(bitmap);
+        EXPECT_FALSE(Exists(program + "\\PaneltroveNext.BMP"));
+    }
+    EXPECT_EQ(shown.size(), 3u);  // the one shown longest ago first: each once
+
+    const std::string history = ContentOf(program + "\\Paneltrove.db");
+    for (const char* p : {"\\a.bmp\t", "\\sub\\b.bmp\t", "\\sub\\deeper\\c.BMP\t"})
+        EXPECT_THAT(history, ::testing::HasSubstr(p));
+    EXPECT_THAT(history, ::testing::Not(::testing::HasSubstr("00000000000000")));
+
+    EXPECT_THAT(Desktop("TileWallpaper"), ::testing::ContainsRegex("TileWallpaper +REG_SZ +1"));
+    EXPECT_THAT(Desktop("WallpaperStyle"), ::testing::ContainsRegex("WallpaperStyle +REG_SZ +0"));
+    EXPECT_THAT(Desktop("Wallpaper"), ::testing::HasSubstr("Paneltrove.bmp"));
+    EXPECT_EQ(GetText(kDesktopKey, "Wallpaper"), program + "\\Paneltrove.bmp");
+}
+
+TEST_F(Programs, WhatTheConfigurationToolSavesTheChangerReads) {
+    const std::string first = temp.path() + "\\first", second = temp.path() + "\\second";
+    MakeFolder(first);
+    MakeFolder(second);
+    MakeFile(first + "\\one.bmp", Bitmap(1));
+    MakeFile(second + "\\two.bmp", Bitmap(2));
+    SetText(std::string(kSettingsKey) + "\\FileListConf", "SourceDir", first);
+    SetText(std::string(kSettingsKey) + "\\FileListConf", "TileMode", "0");
+
+    HANDLE tool = nullptr;
+    RunProgram("\"" + program + "\\PaneltroveConfig.exe\"", 30, &tool);
+    HWND window = nullptr;
+    for (int i = 0; i < 300 && !window; ++i) {
+        window = ::FindWindowW(L"PaneltroveConfigForm", nullptr);
+        if (!window) ::Sleep(50);
+    }
+    ASSERT_NE(window, nullptr);
+    ::Sleep(200);  // past its load
+    HWND frame = ::GetDlgItem(window, kPaneltroveConfigFrame);
+    HWND dirText = ::GetDlgItem(frame, kDirText);
+    wchar_t loaded[260] = {};
+    ::SendMessageW(dirText, WM_GETTEXT, 260, reinterpret_cast<LPARAM>(loaded));
+    EXPECT_EQ(U(loaded), first);
+    EXPECT_EQ(::SendMessageW(::GetDlgItem(frame, kOptCenter), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    ::SendMessageW(dirText, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(W(second).c_str()));
+    ::SendMessageW(::GetDlgItem(frame, kOptEnl), BM_CLICK, 0, 0);
+    ::SendMessageW(::GetDlgItem(window, kSaveCmd), BM_CLICK, 0, 0);
+    ::PostMessageW(::GetDlgItem(window, kCloseCmd), BM_CLICK, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(tool, 20000), WAIT_OBJECT_0);
+    ::TerminateProcess(tool, 1);
+    ::CloseHandle(tool);
+    EXPECT_EQ(GetText(std::string(kSettingsKey) + "\\FileListConf", "SourceDir"), second);
+    EXPECT_EQ(GetText(std::string(kSettingsKey) + "\\FileListConf", "TileMode"), "2");
+
+    Changer();
+    EXPECT_EQ(ContentOf(program + "\\Paneltrove.bmp"), Bitmap(2));
+    EXPECT_THAT(ContentOf(program + "\\Paneltrove.db"), ::testing::HasSubstr("\\two.bmp\t"));
+    EXPECT_EQ(GetText(kDesktopKey, "TileWallpaper"), "0");
+    EXPECT_EQ(GetText(kDesktopKey, "WallpaperStyle"), "2");
+}
+
+}  // namespace
+}  // namespace pt::win32
