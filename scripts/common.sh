@@ -22,7 +22,8 @@ pt_install_packages() {
 
 # A Wine prefix of the build's own, made once before tests run side by side.
 pt_prepare_wine() {
-    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko prompts, and a crash ends the process instead of waiting in the debugger.
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     export WINEPREFIX="${WINEPREFIX:-$PT_ROOT/build/wineprefix}"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
