@@ -86,6 +86,19 @@ int ByteReader::Refill() {
     return buf_[pos_++];
 }
 
+bool ByteReader::SkipPast(std::uint8_t value) {
+    for (;;) {
+        const void* hit = std::memchr(buf_.data() + pos_, value, len_ - pos_);
+        if (hit) {
+            pos_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - buf_.data()) + 1;
+            return true;
+        }
+        pos_ = len_;
+        if (Refill() < 0) return false;
+        --pos_;  // look at the refilled buffer from its first byte
+    }
+}
+
 bool ByteReader::Read(std::uint8_t* dst, std::size_t n) {
     if (n == 0) return true;  // dst may then be null (an empty buffer's data)
     const std::size_t inBuffer = std::min(n, len_ - pos_);

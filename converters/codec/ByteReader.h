@@ -70,6 +70,8 @@ public:
     int Get() { return pos_ < len_ ? buf_[pos_++] : Refill(); }
     // Reads exactly n bytes; false when fewer remain (dst then holds what there was).
     bool Read(std::uint8_t* dst, std::size_t n);
+    // Moves past the next byte of the value; false (at the end) when there is none.
+    bool SkipPast(std::uint8_t value);
 
 private:
     int Refill();

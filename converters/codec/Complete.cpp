@@ -23,9 +23,7 @@ bool JpegComplete(ByteReader& in) {
         // Coded data: a 0xFF is followed by a stuffed zero, a restart marker, or the next
         // marker (of a later scan); the end marker closes the picture.
         for (;;) {
-            c = in.Get();
-            if (c < 0) return false;
-            if (c != 0xFF) continue;
+            if (!in.SkipPast(0xFF)) return false;
             do c = in.Get();
             while (c == 0xFF);
             if (c == 0xD9) return true;

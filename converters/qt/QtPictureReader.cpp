@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "ByteReader.h"
@@ -26,20 +27,34 @@ std::uint8_t Over(std::uint32_t c, std::uint32_t alpha) {
     return static_cast<std::uint8_t>((c * alpha + 127) / 255);
 }
 
-// One row of 32-bit pixels (0xAARRGGBB in memory order B, G, R, A) as BGR.
+// One row of 32-bit pixels (0xAARRGGBB: in memory blue, green, red, alpha on a
+// little-endian machine) as BGR.
 void PutPixels32(const uchar* src, int width, bool premultiply, std::uint8_t* dst) {
     const auto* px = reinterpret_cast<const QRgb*>(src);
-    for (int x = 0; x < width; ++x, dst += 3) {
-        const QRgb p = px[x];
-        if (premultiply) {
+    int x = 0;
+    if (premultiply) {
+        for (; x < width; ++x, dst += 3) {
+            const QRgb p = px[x];
             const std::uint32_t a = qAlpha(p);
             dst[0] = Over(qBlue(p), a);
             dst[1] = Over(qGreen(p), a);
             dst[2] = Over(qRed(p), a);
-        } else {
-            dst[0] = static_cast<std::uint8_t>(qBlue(p));
-            dst[1] = static_cast<std::uint8_t>(qGreen(p));
-            dst[2] = static_cast<std::uint8_t>(qRed(p));
+        }
+        return;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        // Byte by byte, in memory order: the compiler turns this into vector shuffles,
+        // the hot path of every large picture.
+        for (; x < width; ++x) {
+            dst[3 * x] = src[4 * x + 0];
+            dst[3 * x + 1] = src[4 * x + 1];
+            dst[3 * x + 2] = src[4 * x + 2];
+        }
+    } else {
+        for (; x < width; ++x, dst += 3) {
+            dst[0] = static_cast<std::uint8_t>(qBlue(px[x]));
+            dst[1] = static_cast<std::uint8_t>(qGreen(px[x]));
+            dst[2] = static_cast<std::uint8_t>(qRed(px[x]));
         }
     }
 }
