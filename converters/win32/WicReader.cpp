@@ -1,8 +1,8 @@
 #include "WicReader.h"
 
-#include <windows.h>
 #include <propvarutil.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <cstring>
 #include <string>
@@ -74,14 +74,34 @@ Status Decode(const std::wstring& path, codec::ImageSink& out) {
         for (UINT x = 0; x < outW; ++x) {
             UINT sx = x, sy = y;
             switch (orientation) {
-                case 2: sx = width - 1 - x; break;
-                case 3: sx = width - 1 - x; sy = height - 1 - y; break;
-                case 4: sy = height - 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = height - 1 - x; break;
-                case 7: sx = width - 1 - y; sy = height - 1 - x; break;
-                case 8: sx = width - 1 - y; sy = x; break;
-                default: break;
+                case 2:
+                    sx = width - 1 - x;
+                    break;
+                case 3:
+                    sx = width - 1 - x;
+                    sy = height - 1 - y;
+                    break;
+                case 4:
+                    sy = height - 1 - y;
+                    break;
+                case 5:
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:
+                    sx = y;
+                    sy = height - 1 - x;
+                    break;
+                case 7:
+                    sx = width - 1 - y;
+                    sy = height - 1 - x;
+                    break;
+                case 8:
+                    sx = width - 1 - y;
+                    sy = x;
+                    break;
+                default:
+                    break;
             }
             const BYTE* p = pixels.data() + sy * stride + std::size_t{sx} * 4;
             std::memcpy(row + std::size_t{x} * 3, p, 3);  // blue, green, red; alpha dropped

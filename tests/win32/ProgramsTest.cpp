@@ -70,8 +70,7 @@ void SetText(const std::string& key, const std::string& name, const std::string&
 
 std::string GetText(const std::string& key, const std::string& name) {
     HKEY k = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(key).c_str(), 0, KEY_QUERY_VALUE, &k) != 0)
-        return "?";
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(key).c_str(), 0, KEY_QUERY_VALUE, &k) != 0) return "?";
     wchar_t data[1024] = {};
     DWORD size = sizeof data - sizeof(wchar_t);
     const LONG rc = ::RegQueryValueExW(k, W(name).c_str(), nullptr, nullptr,
@@ -94,8 +93,8 @@ std::string RunProgram(const std::string& commandLine, int seconds, HANDLE* proc
     si.hStdError = writeEnd;
     PROCESS_INFORMATION pi = {};
     std::wstring line = W(commandLine);
-    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
-                                          nullptr, nullptr, &si, &pi);
+    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          nullptr, &si, &pi);
     ::CloseHandle(writeEnd);
     if (!started) {
         ::CloseHandle(readEnd);

@@ -103,10 +103,9 @@ void PumpUntil(const std::function<bool()>& done) {
 class Win32Views : public ::testing::Test {
   protected:
     void SetUp() override {
-        Win32MessageBox::SetResponder(
-            [this](const std::string& text, const std::string& title) {
-                shown.push_back(title + ": " + text);
-            });
+        Win32MessageBox::SetResponder([this](const std::string& text, const std::string& title) {
+            shown.push_back(title + ": " + text);
+        });
     }
     void TearDown() override { Win32MessageBox::SetResponder(nullptr); }
 
@@ -127,7 +126,11 @@ TEST(Win32Twips, PixelsAreTwipsTimesDpiOver1440Rounded) {
 const ControlCase kFormControls[] = {
     {"Frame1", kFrame1, L"PaneltroveFrame", false, {1800, 120, 1095, 1815}, nullptr},
     {"Text2", kText2, L"Edit", true, {360, 360, 612, 264}, "Text2"},
-    {"Text3", kText3, L"PaneltroveText", false, {1920, 360, 855, 1455},
+    {"Text3",
+     kText3,
+     L"PaneltroveText",
+     false,
+     {1920, 360, 855, 1455},
      "Panel\r\nTrove\r\n\r\n\r\n\r\n\r\nver.1.2\r\n"},
     {"Label1", kLabel1, L"Static", false, {0, 2040, 2895, 255}, "(C) Paneltrove プロジェクト"},
     {"TmpImageBox", kTmpImageBox, L"Static", false, {3360, 120, 5655, 2055}, nullptr},
@@ -192,25 +195,32 @@ TEST_F(Win32Views, TheStartUpWindowActivatesOnceAndItsTimerTicksUntilDisabled) {
 TEST_F(Win32Views, AnErrorInAHandlerIsShownAndGoesNoFurther) {
     NativeWindow::Guarded(api, "Paneltrove", [] { throw RuntimeError(kFileNotFound); });
     NativeWindow::Guarded(api, "Paneltrove", [] { throw std::runtime_error("odd"); });
-    EXPECT_THAT(shown, ::testing::ElementsAre(
-                           "Paneltrove: " + StandardDescription(kFileNotFound) + " (53)",
-                           "Paneltrove: odd"));
+    EXPECT_THAT(
+        shown, ::testing::ElementsAre("Paneltrove: " + StandardDescription(kFileNotFound) + " (53)",
+                                      "Paneltrove: odd"));
 }
 
 const ControlCase kConfigControls[] = {
-    {"Frame", kPaneltroveConfigFrame, L"PaneltroveFrame", false, {120, 2160, 5295, 1332},
-     nullptr},
+    {"Frame", kPaneltroveConfigFrame, L"PaneltroveFrame", false, {120, 2160, 5295, 1332}, nullptr},
     {"Label1", kConfigLabel1, L"Static", true, {240, 240, 2535, 375}, "画像ディレクトリ"},
     {"Dir_Text", kDirText, L"Edit", true, {240, 480, 3855, 264}, ""},
     {"SAVE_CMD", kSaveCmd, L"Button", false, {2520, 3600, 1455, 375}, "設定保存"},
     {"CLOSE_CMD", kCloseCmd, L"Button", false, {4080, 3600, 1335, 375}, "閉じる"},
     {"Opt_center", kOptCenter, L"Button", true, {240, 960, 1215, 252}, "中央に表示"},
     {"Opt_tile", kOptTile, L"Button", true, {1440, 960, 1335, 252}, "並べて表示"},
-    {"Text1", kText1, L"PaneltroveText", false, {2280, 240, 3135, 975},
+    {"Text1",
+     kText1,
+     L"PaneltroveText",
+     false,
+     {2280, 240, 3135, 975},
      "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver1.2\r\n"},
     {"Clear_CMD", kClearCmd, L"Button", false, {120, 3720, 1455, 252}, "表示履歴削除"},
     {"Opt_enl", kOptEnl, L"Button", true, {2640, 960, 2535, 252}, "拡大して表示(Win2000以降)"},
-    {"Text2", kConfigText2, L"PaneltroveText", false, {1200, 1320, 4215, 735},
+    {"Text2",
+     kConfigText2,
+     L"PaneltroveText",
+     false,
+     {1200, 1320, 4215, 735},
      "画像ディレクトリを設定して下さい\r\nそのディレクトリを検索して見つかった\r\n"
      "JPG,GIF,PNG,BMP,PCD,ICO,PCX,TIF,TGA,PNM形式\r\nのファイルを壁紙画像として登録します\r\n"},
     {"Cmd_ref", kCmdRef, L"Button", true, {4200, 480, 855, 252}, "参照"},
@@ -318,7 +328,8 @@ TEST_F(Win32ConfigViews, TheChooserIsOwnedPlacedAndListsDrivesAndFolders) {
     EXPECT_EQ(ClassOf(d), L"Dialog");
     EXPECT_EQ(WindowText(d), "ディレクトリの選択");
     EXPECT_EQ(::GetWindow(d, GW_OWNER), window.hwnd());
-    EXPECT_FALSE(::GetWindowLongW(d, GWL_STYLE) & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_FALSE(::GetWindowLongW(d, GWL_STYLE) &
+                 (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
     ExpectClientSize(d, view.dpi(), 5040, 3195);
     POINT corner = {0, 0};
     ::ClientToScreen(d, &corner);
