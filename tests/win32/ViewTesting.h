@@ -81,9 +81,9 @@ inline LOGFONTW FontOf(HWND control) {
     return f;
 }
 
-// Pumps messages until `done` or about two seconds have passed.
-inline void PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i) {
+// Pumps messages until `done` or about `milliseconds` have passed.
+inline void PumpUntil(const std::function<bool()>& done, int milliseconds = 2000) {
+    for (int i = 0; i < milliseconds / 10 && !done(); ++i) {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             ::TranslateMessage(&msg);

@@ -68,6 +68,18 @@ TEST_F(Win32Views, TheStartUpWindowHasItsControlsCaptionsAndFaces) {
     EXPECT_EQ(topAt(40, 1900), kShape1 + 3);
 }
 
+TEST_F(Win32Views, OnAMonitorOfAnotherDpiTheControlsAndFacesArePlacedAnew) {
+    Win32PaneltroveForm form(api);
+    HWND w = form.hwnd();
+    RECT suggested = {10, 10, 400, 360};
+    ::SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(form.dpi(), 144);
+    HWND frame = ::GetDlgItem(w, kFrame1);
+    for (const ControlCase& c : kFormControls) ExpectControl(w, frame, 144, c);
+    EXPECT_EQ(FontOf(::GetDlgItem(w, kText3)).lfHeight, -20);  // 9.75 pt at 144 DPI
+    EXPECT_EQ(FontOf(::GetDlgItem(w, kLabel1)).lfHeight, -18);
+}
+
 TEST_F(Win32Views, TheStartUpWindowActivatesOnceAndItsTimerTicksUntilDisabled) {
     Win32PaneltroveForm form(api);
     int activations = 0, ticks = 0;
@@ -82,7 +94,7 @@ TEST_F(Win32Views, TheStartUpWindowActivatesOnceAndItsTimerTicksUntilDisabled) {
     form.Show();
     EXPECT_TRUE(::IsWindowVisible(form.hwnd()));
     PumpUntil([&] { return ticks >= 2; });
-    PumpUntil([] { return false; });  // a while longer: no tick after the disable
+    PumpUntil([] { return false; }, 200);  // five intervals more: no tick after the disable
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(ticks, 2);
     form.Repaint();
