@@ -11,8 +11,9 @@ namespace {
 // The system's text for an error code, without its line break.
 std::string SystemText(Win32Api& api, DWORD code) {
     wchar_t buffer[512] = {};
-    DWORD n = api.kernel32.FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, code, 0, buffer, 512, nullptr);
+    DWORD n =
+        api.kernel32.FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, code, 0, buffer, 512, nullptr);
     while (n > 0 && (buffer[n - 1] == L'\r' || buffer[n - 1] == L'\n' || buffer[n - 1] == L' '))
         --n;
     std::string text = Utf8FromWide(api.kernel32, std::wstring_view(buffer, n));

@@ -35,8 +35,8 @@ Win32DialogView::Win32DialogView(Win32Api& api, HWND owner)
                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     ok_ = AddControl(L"Button", kOkButton, kButton, {3720, 2160, 1215, 375}, "OK", kGothic9);
-    HWND cancel = AddControl(L"Button", kCancelButton, kButton, {3720, 2640, 1215, 375},
-                             "CANCEL", kGothic9);
+    HWND cancel =
+        AddControl(L"Button", kCancelButton, kButton, {3720, 2640, 1215, 375}, "CANCEL", kGothic9);
     drives_ = AddControl(L"ComboBox", kDriveList, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                          {120, 120, 4815, 300}, "", kMincho9, nullptr, kDropDown);
     folders_ = AddControl(L"ListBox", kDirList,
@@ -46,8 +46,8 @@ Win32DialogView::Win32DialogView(Win32Api& api, HWND owner)
     SetRowHeight();
     std::vector<HWND> emblem;
     for (const EmblemRectangle& e : kEmblem) {
-        auto shape = std::make_unique<ShapeWindow>(api, hwnd_, kDialogShape1 + e.element, e.fill,
-                                                   e.border);
+        auto shape =
+            std::make_unique<ShapeWindow>(api, hwnd_, kDialogShape1 + e.element, e.fill, e.border);
         Track(shape->hwnd(), {3840 + e.at.left, 720 + e.at.top, e.at.width, e.at.height}, -1);
         emblem.insert(emblem.begin(), shape->hwnd());
         parts_.push_back(std::move(shape));

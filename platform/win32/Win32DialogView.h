@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DialogView.h"
+#include "Win32Controls.h"
 #include "Win32Window.h"
 
 namespace pt::win32 {

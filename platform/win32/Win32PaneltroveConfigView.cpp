@@ -37,18 +37,18 @@ Win32PaneltroveConfigView::Win32PaneltroveConfigView(Win32Api& api)
                "画像ディレクトリ", kMincho9, f);
     dirText_ = AddControl(L"Edit", kDirText, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP,
                           {240, 480, 3855, 264}, "", kMincho9, f);
-    HWND save = AddControl(L"Button", kSaveCmd, kButton, {2520, 3600, 1455, 375}, "設定保存",
-                           kMincho9);
+    HWND save =
+        AddControl(L"Button", kSaveCmd, kButton, {2520, 3600, 1455, 375}, "設定保存", kMincho9);
     HWND close =
         AddControl(L"Button", kCloseCmd, kButton, {4080, 3600, 1335, 375}, "閉じる", kMincho9);
     center_ = AddControl(L"Button", kOptCenter, kOption | WS_GROUP, {240, 960, 1215, 252},
                          "中央に表示", kMincho9, f);
-    tile_ = AddControl(L"Button", kOptTile, kOption, {1440, 960, 1335, 252}, "並べて表示",
-                       kMincho9, f);
+    tile_ =
+        AddControl(L"Button", kOptTile, kOption, {1440, 960, 1335, 252}, "並べて表示", kMincho9, f);
     HWND text1 = TextBlock(kText1, {2280, 240, 3135, 975},
                            "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver1.2\r\n", kGothic9Bold);
-    HWND clear = AddControl(L"Button", kClearCmd, kButton, {120, 3720, 1455, 252},
-                            "表示履歴削除", kMincho9);
+    HWND clear =
+        AddControl(L"Button", kClearCmd, kButton, {120, 3720, 1455, 252}, "表示履歴削除", kMincho9);
     enl_ = AddControl(L"Button", kOptEnl, kOption, {2640, 960, 2535, 252},
                       "拡大して表示(Win2000以降)", kMincho9, f);
     HWND text2 = TextBlock(kConfigText2, {1200, 1320, 4215, 735},
@@ -62,8 +62,8 @@ Win32PaneltroveConfigView::Win32PaneltroveConfigView(Win32Api& api)
 
     std::vector<HWND> emblem;
     for (const EmblemRectangle& r : kEmblem) {
-        auto shape = std::make_unique<ShapeWindow>(api, hwnd_, kConfigShape1 + r.element, r.fill,
-                                                   r.border);
+        auto shape =
+            std::make_unique<ShapeWindow>(api, hwnd_, kConfigShape1 + r.element, r.fill, r.border);
         Track(shape->hwnd(), {120 + r.at.left, 120 + r.at.top, r.at.width, r.at.height}, -1);
         emblem.insert(emblem.begin(), shape->hwnd());
         parts_.push_back(std::move(shape));

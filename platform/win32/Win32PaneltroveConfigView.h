@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PaneltroveConfigView.h"
+#include "Win32Controls.h"
 #include "Win32Window.h"
 
 namespace pt {

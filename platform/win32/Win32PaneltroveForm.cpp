@@ -53,8 +53,8 @@ Win32PaneltroveForm::Win32PaneltroveForm(Win32Api& api) : NativeWindow(api, kCha
     HWND frame = frame1->hwnd();
     Track(frame, {1800, 120, 1095, 1815}, -1);
     parts_.push_back(std::move(frame1));
-    AddControl(L"Edit", kText2, WS_BORDER | ES_AUTOHSCROLL, {360, 360, 612, 264}, "Text2",
-               kGothic9, frame);
+    AddControl(L"Edit", kText2, WS_BORDER | ES_AUTOHSCROLL, {360, 360, 612, 264}, "Text2", kGothic9,
+               frame);
     auto block = std::make_unique<TextBlockWindow>(api, hwnd_, kText3, kText3Lines);
     HWND text3 = block->hwnd();
     Track(text3, {1920, 360, 855, 1455}, kMincho975);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PaneltroveFormView.h"
+#include "Win32Controls.h"
 #include "Win32Window.h"
 
 namespace pt::win32 {

@@ -42,7 +42,8 @@ std::string BitmapFileOf(Win32Api& api, IPicture& picture) {
     OLE_HANDLE handle = 0;
     BITMAP info = {};
     if (type == PICTYPE_BITMAP && SUCCEEDED(picture.get_Handle(&handle)) &&
-        g.GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof info, &info)) {
+        g.GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof info,
+                     &info)) {
         width = info.bmWidth;
         height = info.bmHeight;
     } else {
@@ -107,8 +108,8 @@ PicturePtr Win32PictureFiles::LoadPicture(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw RuntimeError(kFileNotFound);
     void* object = nullptr;
-    const HRESULT hr = api_.oleaut32.OleLoadPicturePath(wide.data(), nullptr, 0, 0, IID_IPicture,
-                                                        &object);
+    const HRESULT hr =
+        api_.oleaut32.OleLoadPicturePath(wide.data(), nullptr, 0, 0, IID_IPicture, &object);
     if (FAILED(hr) || !object) throw ErrorFromHResult(FAILED(hr) ? hr : CTL_E_INVALIDPICTURE);
     return std::make_shared<Win32Picture>(static_cast<IUnknown*>(object));
 }
@@ -145,13 +146,13 @@ void Win32PictureFiles::SavePicture(const PicturePtr& picture, const std::string
         throw ErrorFromWin32(code, kPathNotFound);
     }
     DWORD written = 0;
-    const BOOL ok = k.WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written,
-                                nullptr) &&
-                    written == data.size() && k.FlushFileBuffers(file);
+    const BOOL ok =
+        k.WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+        written == data.size() && k.FlushFileBuffers(file);
     const DWORD writeCode = k.GetLastError();
     k.CloseHandle(file);
-    if (!ok || !k.MoveFileExA(temp, ansi.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!ok ||
+        !k.MoveFileExA(temp, ansi.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD code = ok ? k.GetLastError() : writeCode;
         k.DeleteFileA(temp);
         throw ErrorFromWin32(code, kPathNotFound);

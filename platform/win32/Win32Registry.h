@@ -14,8 +14,7 @@ class Win32Registry : public Registry {
 
     // kHkeyCurrentUser is HKEY_CURRENT_USER; any other root is a key this object opened.
     // A subkey that the ANSI code page cannot hold returns ERROR_NO_UNICODE_TRANSLATION.
-    std::int32_t CreateKey(RegistryKey root, const std::string& subkey,
-                           RegistryKey& key) override;
+    std::int32_t CreateKey(RegistryKey root, const std::string& subkey, RegistryKey& key) override;
     // The first `byteCount` bytes of `data` up to its first NUL, in the ANSI code page, go
     // to RegSetValueExA with their NUL (no bytes at all for a count of 0): the count of
     // the converted text, which differs from `byteCount` where the code page spells the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 
 #include "RuntimeError.h"
 #include "Win32Api.h"
@@ -13,9 +14,12 @@ namespace pt::win32 {
 
 namespace {
 
-// The bindings the window procedure reaches the system with: those of the first window
-// made (a program has one Win32Api).
-Win32Api* theApi = nullptr;
+// The program's windows by handle, each entered on WM_NCCREATE and removed on
+// WM_NCDESTROY.
+std::unordered_map<HWND, NativeWindow*>& Windows() {
+    static std::unordered_map<HWND, NativeWindow*> windows;
+    return windows;
+}
 // The window being made, for the messages that come before WM_NCCREATE.
 thread_local NativeWindow* creating = nullptr;
 // The program's top-level windows, destroyed when the program ends.
@@ -93,15 +97,14 @@ void NativeWindow::EndProcessNow(Win32Api& api, UINT code) {
 void NativeWindow::Create(const wchar_t* className, DWORD style, DWORD exStyle, HWND parent,
                           const std::wstring& title, int x, int y, int width, int height) {
     User32& u = api_.user32;
-    if (!theApi) theApi = &api_;
     HINSTANCE instance = api_.kernel32.GetModuleHandleW(nullptr);
     if (std::find(Registered().begin(), Registered().end(), className) == Registered().end()) {
         WNDCLASSEXW wc = {};
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = &NativeWindow::Procedure;
         wc.hInstance = instance;
-        wc.hIcon = static_cast<HICON>(
-            u.LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        wc.hIcon = static_cast<HICON>(u.LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0,
+                                                   LR_DEFAULTSIZE | LR_SHARED));
         wc.hIconSm = static_cast<HICON>(
             u.LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, LR_SHARED));
         wc.hCursor = u.LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
@@ -125,17 +128,17 @@ LRESULT CALLBACK NativeWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam,
     NativeWindow* self = nullptr;
     if (message == WM_NCCREATE) {
         self = static_cast<NativeWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        theApi->user32.SetWindowLongW(hwnd, GWL_USERDATA, reinterpret_cast<LONG>(self));
-    } else if (theApi) {
-        self = reinterpret_cast<NativeWindow*>(theApi->user32.GetWindowLongW(hwnd, GWL_USERDATA));
+        Windows()[hwnd] = self;
+    } else if (auto it = Windows().find(hwnd); it != Windows().end()) {
+        self = it->second;
+    } else {
+        self = creating;  // a message before WM_NCCREATE
     }
-    if (!self) self = creating;
-    if (!self) return theApi->user32.DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!self) return 0;
     if (!self->hwnd_) self->hwnd_ = hwnd;
     const LRESULT result = self->Dispatch(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        theApi->user32.SetWindowLongW(hwnd, GWL_USERDATA, 0);
+        Windows().erase(hwnd);
         self->hwnd_ = nullptr;
         std::erase(TopLevel(), self);
     }
@@ -170,7 +173,8 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (std::find(menuColoured_.begin(), menuColoured_.end(), control) ==
                 menuColoured_.end())
                 break;
-            api_.gdi32.SetBkColor(reinterpret_cast<HDC>(wParam), api_.user32.GetSysColor(COLOR_MENU));
+            api_.gdi32.SetBkColor(reinterpret_cast<HDC>(wParam),
+                                  api_.user32.GetSysColor(COLOR_MENU));
             return reinterpret_cast<LRESULT>(api_.user32.GetSysColorBrush(COLOR_MENU));
         }
         default:
@@ -202,7 +206,8 @@ void NativeWindow::Track(HWND control, const Twips& at, int font, int extraHeigh
                              TwipsToPixels(at.top, dpi_), TwipsToPixels(at.width, dpi_),
                              TwipsToPixels(at.height + p.extraHeight, dpi_),
                              SWP_NOZORDER | SWP_NOACTIVATE);
-    if (font >= 0) api_.user32.SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(font)), TRUE);
+    if (font >= 0)
+        api_.user32.SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(font)), TRUE);
 }
 
 void NativeWindow::PlaceAll() {
@@ -221,10 +226,10 @@ void NativeWindow::MakeFonts() {
     fonts_.clear();
     for (const FontSpec& spec : fontSpecs_) {
         const int height = -static_cast<int>(std::lround(spec.points * dpi_ / 72.0));
-        fonts_.push_back(api_.gdi32.CreateFontW(
-            height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-            SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-            DEFAULT_PITCH | FF_DONTCARE, spec.face));
+        fonts_.push_back(
+            api_.gdi32.CreateFontW(height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                   FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.face));
     }
 }
 
@@ -266,131 +271,6 @@ std::string NativeWindow::TextOf(HWND control) {
 
 void NativeWindow::SetText(HWND control, const std::string& text) {
     api_.user32.SetWindowTextW(control, WideForDisplay(api_.kernel32, text).c_str());
-}
-
-ShapeWindow::ShapeWindow(Win32Api& api, HWND parent, int id, COLORREF fill, bool border)
-    : NativeWindow(api, {}), brush_(api.gdi32.CreateSolidBrush(fill)), border_(border) {
-    Create(L"PaneltroveShape", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_CLIPSIBLINGS, 0, parent,
-           L"", 0, 0, 0, 0);
-    api.user32.SetWindowLongW(hwnd_, GWL_ID, id);
-}
-
-ShapeWindow::~ShapeWindow() {
-    api_.gdi32.DeleteObject(brush_);
-}
-
-LRESULT ShapeWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = api_.user32.BeginPaint(hwnd_, &ps);
-            RECT r;
-            api_.user32.GetClientRect(hwnd_, &r);
-            api_.user32.FillRect(dc, &r, brush_);
-            if (border_)
-                api_.user32.FrameRect(dc, &r,
-                                      static_cast<HBRUSH>(api_.gdi32.GetStockObject(BLACK_BRUSH)));
-            api_.user32.EndPaint(hwnd_, &ps);
-            return 0;
-        }
-        default:
-            return NativeWindow::Handle(message, wParam, lParam);
-    }
-}
-
-FrameWindow::FrameWindow(Win32Api& api, HWND parent, int id, Border border)
-    : NativeWindow(api, {}), border_(border) {
-    Create(L"PaneltroveFrame", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-           WS_EX_CONTROLPARENT, parent, L"", 0, 0, 0, 0);
-    api.user32.SetWindowLongW(hwnd_, GWL_ID, id);
-}
-
-LRESULT FrameWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_COMMAND:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORBTN:
-        case WM_DRAWITEM:
-        case WM_MEASUREITEM:
-            return api_.user32.SendMessageW(api_.user32.GetAncestor(hwnd_, GA_PARENT), message,
-                                            wParam, lParam);
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = api_.user32.BeginPaint(hwnd_, &ps);
-            RECT r;
-            api_.user32.GetClientRect(hwnd_, &r);
-            if (border_ == Border::Plain) {
-                api_.user32.FrameRect(dc, &r,
-                                      static_cast<HBRUSH>(api_.gdi32.GetStockObject(BLACK_BRUSH)));
-            } else {
-                api_.user32.DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
-            }
-            api_.user32.EndPaint(hwnd_, &ps);
-            return 0;
-        }
-        default:
-            return NativeWindow::Handle(message, wParam, lParam);
-    }
-}
-
-TextBlockWindow::TextBlockWindow(Win32Api& api, HWND parent, int id, const std::string& text)
-    : NativeWindow(api, {}) {
-    Create(L"PaneltroveText", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, parent, L"", 0, 0, 0, 0);
-    api.user32.SetWindowLongW(hwnd_, GWL_ID, id);
-    SetText(hwnd_, text);
-}
-
-LRESULT TextBlockWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    User32& u = api_.user32;
-    Gdi32& g = api_.gdi32;
-    switch (message) {
-        case WM_SETFONT:
-            font_ = reinterpret_cast<HFONT>(wParam);
-            if (LOWORD(lParam)) u.InvalidateRect(hwnd_, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(font_);
-        case WM_SETTEXT: {
-            const LRESULT result = Default(message, wParam, lParam);
-            u.InvalidateRect(hwnd_, nullptr, TRUE);
-            return result;
-        }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = u.BeginPaint(hwnd_, &ps);
-            RECT r;
-            u.GetClientRect(hwnd_, &r);
-            u.FillRect(dc, &r, u.GetSysColorBrush(COLOR_MENU));
-            HGDIOBJ old = g.SelectObject(dc, font_ ? font_ : g.GetStockObject(DEFAULT_GUI_FONT));
-            TEXTMETRICW metrics = {};
-            g.GetTextMetricsW(dc, &metrics);
-            const int em = std::max<int>(1, metrics.tmHeight - metrics.tmInternalLeading);
-            g.SetBkMode(dc, TRANSPARENT);
-            g.SetTextColor(dc, u.GetSysColor(COLOR_MENUTEXT));
-            const std::wstring text = WideForDisplay(api_.kernel32, TextOf(hwnd_));
-            int top = 1;
-            for (std::size_t start = 0; start <= text.size();) {
-                std::size_t end = text.find(L"\r\n", start);
-                if (end == std::wstring::npos) end = text.size();
-                RECT line = {r.left + 2, top - (metrics.tmInternalLeading), r.right,
-                             top + metrics.tmHeight};
-                u.DrawTextW(dc, text.c_str() + start, static_cast<int>(end - start), &line,
-                            DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-                top += em;
-                start = end + 2;
-            }
-            g.SelectObject(dc, old);
-            u.EndPaint(hwnd_, &ps);
-            return 0;
-        }
-        default:
-            return NativeWindow::Handle(message, wParam, lParam);
-    }
 }
 
 bool PumpMessages(Win32Api& api, const std::function<bool()>& done) {

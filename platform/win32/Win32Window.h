@@ -113,50 +113,6 @@ class NativeWindow {
     std::vector<HWND> menuColoured_;
 };
 
-// A decorative rectangle: a solid fill and an optional one-pixel black border; it takes
-// no input (disabled).
-class ShapeWindow : public NativeWindow {
-  public:
-    ShapeWindow(Win32Api& api, HWND parent, int id, COLORREF fill, bool border);
-    ~ShapeWindow() override;
-
-  protected:
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-  private:
-    HBRUSH brush_;
-    bool border_;
-};
-
-// A frame that holds controls: a plain or a sunken border, its own background; the
-// notifications of its controls go on to its parent.
-class FrameWindow : public NativeWindow {
-  public:
-    enum class Border { Plain, Sunken };
-    FrameWindow(Win32Api& api, HWND parent, int id, Border border);
-
-  protected:
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-  private:
-    Border border_;
-};
-
-// A block of fixed text over several lines (lines ended by CR LF) on the system's menu
-// colour, the lines one em of its face apart, as the named faces set them (the fonts that
-// stand in for them under other systems set their lines wider, which would push the last
-// line out of the box). Its text is the window text; its face comes with WM_SETFONT.
-class TextBlockWindow : public NativeWindow {
-  public:
-    TextBlockWindow(Win32Api& api, HWND parent, int id, const std::string& text);
-
-  protected:
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-  private:
-    HFONT font_ = nullptr;
-};
-
 // The emblem of the configuration windows: the white rectangle (element 3, 975 × 1095,
 // bordered) at (left, top) twips, then the orange (6), red (5) and green (4) ones of
 // 495 × 615, each 120 twips right of and below the one before; ids firstId + element.

@@ -1,5 +1,6 @@
-// Both programs end to end under Wine, each from a program folder of its own (a copy of the
-// .exe in a temporary folder): several runs of the changer over a tree of bitmaps, the
+// Both programs end to end under Wine, each from a program folder of its own (copies of
+// the programs and the converter libraries in a temporary folder): several runs of the
+// changer over a tree of BMP, GIF and PNG pictures, the
 // history and the bitmap it leaves, the desktop's values read back with `reg query`; then
 // the configuration tool driven by button clicks, and the changer reading what it saved.
 // Needs a display (the windows are real); no modal box may appear, as it would stop a run.
@@ -69,8 +70,7 @@ void SetText(const std::string& key, const std::string& name, const std::string&
 
 std::string GetText(const std::string& key, const std::string& name) {
     HKEY k = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(key).c_str(), 0, KEY_QUERY_VALUE, &k) != 0)
-        return "?";
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, W(key).c_str(), 0, KEY_QUERY_VALUE, &k) != 0) return "?";
     wchar_t data[1024] = {};
     DWORD size = sizeof data - sizeof(wchar_t);
     const LONG rc = ::RegQueryValueExW(k, W(name).c_str(), nullptr, nullptr,
@@ -93,8 +93,8 @@ std::string RunProgram(const std::string& commandLine, int seconds, HANDLE* proc
     si.hStdError = writeEnd;
     PROCESS_INFORMATION pi = {};
     std::wstring line = W(commandLine);
-    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0,
-                                          nullptr, nullptr, &si, &pi);
+    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          nullptr, &si, &pi);
     ::CloseHandle(writeEnd);
     if (!started) {
         ::CloseHandle(readEnd);
@@ -151,7 +151,8 @@ class Programs : public ::testing::Test {
         if (!display || !*display) GTEST_SKIP() << "needs a display";
         program = temp.path() + "\\program";
         MakeFolder(program);
-        for (const char* exe : {"Paneltrove.exe", "PaneltroveConfig.exe"}) {
+        for (const char* exe :
+             {"Paneltrove.exe", "PaneltroveConfig.exe", "gif2bmp.dll", "imgconv.dll"}) {
             ASSERT_TRUE(::CopyFileA((BuildPath(PT_PROGRAMS_DIR) + "\\" + exe).c_str(),
                                     (program + "\\" + exe).c_str(), FALSE))
                 << exe;
@@ -172,12 +173,12 @@ class Programs : public ::testing::Test {
     SavedValue style{kDesktopKey, "WallpaperStyle"};
 };
 
-TEST_F(Programs, TheChangerShowsEveryPictureOnceAndSetsTheWallpaperEachRun) {
+TEST_F(Programs, TheChangerShowsEveryPictureOnceAsABitmapAndSetsTheWallpaperEachRun) {
     const std::string src = temp.path() + "\\写真";
     for (const char* f : {"", "\\sub", "\\sub\\deeper"}) MakeFolder(src + f);
     MakeFile(src + "\\a.bmp", Bitmap(1));
-    MakeFile(src + "\\sub\\b.bmp", Bitmap(2));
-    MakeFile(src + "\\sub\\deeper\\c.BMP", Bitmap(3));
+    MakeFile(src + "\\sub\\b.gif", kGif);
+    MakeFile(src + "\\sub\\deeper\\c.PNG", kPng);
     SetText(std::string(kSettingsKey) + "\\FileListConf", "SourceDir", src);
     SetText(std::string(kSettingsKey) + "\\FileListConf", "TileMode", "1");
 
@@ -186,13 +187,15 @@ TEST_F(Programs, TheChangerShowsEveryPictureOnceAndSetsTheWallpaperEachRun) {
         Changer();
         const std::string bitmap = ContentOf(program + "\\Paneltrove.bmp");
         ASSERT_GE(bitmap.size(), 54u);
+        EXPECT_EQ(bitmap.substr(0, 2), "BM");
         shown.insert(bitmap);
-        EXPECT_FALSE(Exists(program + "\\PaneltroveNext.BMP"));
+        for (const char* staged : {"BMP", "GIF", "PNG"})
+            EXPECT_FALSE(Exists(program + "\\PaneltroveNext." + staged));
     }
     EXPECT_EQ(shown.size(), 3u);  // the one shown longest ago first: each once
 
     const std::string history = ContentOf(program + "\\Paneltrove.db");
-    for (const char* p : {"\\a.bmp\t", "\\sub\\b.bmp\t", "\\sub\\deeper\\c.BMP\t"})
+    for (const char* p : {"\\a.bmp\t", "\\sub\\b.gif\t", "\\sub\\deeper\\c.PNG\t"})
         EXPECT_THAT(history, ::testing::HasSubstr(p));
     EXPECT_THAT(history, ::testing::Not(::testing::HasSubstr("00000000000000")));
 

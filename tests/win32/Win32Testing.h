@@ -28,6 +28,10 @@ class TempFolder {
     std::string path_;
 };
 
+// Small pictures: a 3 × 2 red PNG and a 3 × 2 blue GIF.
+extern const std::string kPng;
+extern const std::string kGif;
+
 void MakeFolder(const std::string& path);
 void MakeFile(const std::string& path, const std::string& content = "x");
 std::string ContentOf(const std::string& path);

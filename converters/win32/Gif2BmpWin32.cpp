@@ -1,0 +1,39 @@
+// gif2bmp for Windows: `fGif2Bmp`(source, destination) turns the first frame of a GIF into
+// a 24-bit Windows bitmap through WIC. Statuses: see codec::Status (kUnsupported: not a
+// GIF).
+#include <new>
+
+#include "BmpWriter.h"
+#include "ByteReader.h"
+#include "ConverterEntry.h"
+#include "Sniff.h"
+#include "WicReader.h"
+
+namespace {
+
+using namespace pt::codec;
+
+Status Convert(const char* source, const char* destination) {
+    {
+        FileSource file(source);
+        if (!file.ok()) return kUnreadable;
+        ByteReader in(file);
+        if (SniffFormat(in) != PictureFormat::kGif) return kUnsupported;
+    }
+    BmpFile bitmap(destination);
+    const Status s = pt::wic::ReadPicture(source, bitmap);
+    return s != kOk ? s : bitmap.Commit();
+}
+
+}  // namespace
+
+PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL fGif2Bmp(char* source, char* destination) {
+    if (!source || !destination) return kUnreadable;
+    try {
+        return Convert(source, destination);
+    } catch (const std::bad_alloc&) {
+        return kTooLarge;
+    } catch (...) {
+        return kUnreadable;
+    }
+}

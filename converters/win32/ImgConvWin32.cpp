@@ -1,0 +1,48 @@
+// imgconv for Windows: `autoconv`(source, destination) turns a picture of any supported
+// format into a 24-bit Windows bitmap. The format comes from the file's own bytes: BMP,
+// GIF, ICO, JPEG, PNG and TIFF through WIC, PCX, TGA, PNM and Photo CD through the
+// decoders of our own. Statuses: see codec::Status.
+#include <new>
+
+#include "BmpWriter.h"
+#include "ByteReader.h"
+#include "ConverterEntry.h"
+#include "Decoders.h"
+#include "Sniff.h"
+#include "WicReader.h"
+
+namespace {
+
+using namespace pt::codec;
+
+Status Convert(const char* source, const char* destination) {
+    PictureFormat format;
+    {
+        FileSource file(source);
+        if (!file.ok()) return kUnreadable;
+        ByteReader in(file);
+        format = SniffFormat(in);
+        if (IsOwnFormat(format)) {
+            BmpFile bitmap(destination);
+            const Status s = DecodeOwnFormat(format, in, bitmap);
+            return s != kOk ? s : bitmap.Commit();
+        }
+    }
+    if (format == PictureFormat::kUnknown) return kUnsupported;
+    BmpFile bitmap(destination);
+    const Status s = pt::wic::ReadPicture(source, bitmap);
+    return s != kOk ? s : bitmap.Commit();
+}
+
+}  // namespace
+
+PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL autoconv(char* source, char* destination) {
+    if (!source || !destination) return kUnreadable;
+    try {
+        return Convert(source, destination);
+    } catch (const std::bad_alloc&) {
+        return kTooLarge;
+    } catch (...) {
+        return kUnreadable;
+    }
+}

@@ -1,0 +1,131 @@
+#include "WicReader.h"
+
+#include <propvarutil.h>
+#include <wincodec.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace pt::wic {
+
+namespace {
+
+using codec::Status;
+
+template <typename T>
+struct Com {
+    T* p = nullptr;
+    ~Com() {
+        if (p) p->Release();
+    }
+    T** operator&() { return &p; }
+    T* operator->() const { return p; }
+};
+
+// The EXIF orientation (1 to 8) of the frame, 1 when it has none.
+int Orientation(IWICBitmapFrameDecode* frame) {
+    Com<IWICMetadataQueryReader> query;
+    if (FAILED(frame->GetMetadataQueryReader(&query))) return 1;
+    for (const wchar_t* name : {L"/app1/ifd/{ushort=274}", L"/ifd/{ushort=274}"}) {
+        PROPVARIANT value;
+        PropVariantInit(&value);
+        int orientation = 0;
+        if (SUCCEEDED(query->GetMetadataByName(name, &value)) && value.vt == VT_UI2)
+            orientation = value.uiVal;
+        PropVariantClear(&value);
+        if (orientation >= 1 && orientation <= 8) return orientation;
+    }
+    return 1;
+}
+
+Status Decode(const std::wstring& path, codec::ImageSink& out) {
+    Com<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))))
+        return codec::kUnsupported;
+    Com<IWICBitmapDecoder> decoder;
+    const HRESULT opened = factory->CreateDecoderFromFilename(
+        path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder);
+    if (opened == WINCODEC_ERR_COMPONENTNOTFOUND) return codec::kUnsupported;
+    if (FAILED(opened)) return codec::kUnreadable;
+    Com<IWICBitmapFrameDecode> frame;
+    if (FAILED(decoder->GetFrame(0, &frame))) return codec::kUnreadable;
+    UINT width = 0, height = 0;
+    if (FAILED(frame->GetSize(&width, &height))) return codec::kUnreadable;
+    if (Status s = codec::CheckDimensions(width, height); s != codec::kOk) return s;
+    Com<IWICBitmapSource> bgra;
+    if (FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.p, &bgra)))
+        return codec::kUnsupported;
+    const std::size_t stride = std::size_t{width} * 4;
+    std::vector<BYTE> pixels(stride * height);
+    if (FAILED(bgra->CopyPixels(nullptr, static_cast<UINT>(stride),
+                                static_cast<UINT>(pixels.size()), pixels.data())))
+        return codec::kUnreadable;
+
+    // Orientations 5 to 8 swap the sides; each output pixel (x, y) comes from a source one.
+    const int orientation = Orientation(frame.p);
+    const bool swap = orientation >= 5;
+    const UINT outW = swap ? height : width, outH = swap ? width : height;
+    if (Status s = out.Begin(outW, outH); s != codec::kOk) return s;
+    for (UINT y = 0; y < outH; ++y) {
+        std::uint8_t* row = out.Row();
+        for (UINT x = 0; x < outW; ++x) {
+            UINT sx = x, sy = y;
+            switch (orientation) {
+                case 2:
+                    sx = width - 1 - x;
+                    break;
+                case 3:
+                    sx = width - 1 - x;
+                    sy = height - 1 - y;
+                    break;
+                case 4:
+                    sy = height - 1 - y;
+                    break;
+                case 5:
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:
+                    sx = y;
+                    sy = height - 1 - x;
+                    break;
+                case 7:
+                    sx = width - 1 - y;
+                    sy = height - 1 - x;
+                    break;
+                case 8:
+                    sx = width - 1 - y;
+                    sy = x;
+                    break;
+                default:
+                    break;
+            }
+            const BYTE* p = pixels.data() + sy * stride + std::size_t{sx} * 4;
+            std::memcpy(row + std::size_t{x} * 3, p, 3);  // blue, green, red; alpha dropped
+        }
+        if (Status s = out.PutRow(y); s != codec::kOk) return s;
+    }
+    return codec::kOk;
+}
+
+}  // namespace
+
+Status ReadPicture(const char* path, codec::ImageSink& out) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (n <= 0) return codec::kUnreadable;
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), n);
+    wide.resize(static_cast<std::size_t>(n - 1));
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return codec::kUnreadable;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const Status s = Decode(wide, out);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return s;
+}
+
+}  // namespace pt::wic
