@@ -9,8 +9,9 @@ namespace {
 bool JpegComplete(ByteReader& in) {
     if (!in.Seek(2)) return false;
     for (;;) {
-        int c = in.Get();
-        if (c != 0xFF) return false;  // segments follow one another directly
+        // Stray bytes before a marker are passed over, as the JPEG decoder does.
+        if (!in.SkipPast(0xFF)) return false;
+        int c;
         do c = in.Get();
         while (c == 0xFF);
         if (c < 0) return false;
