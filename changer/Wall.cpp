@@ -118,9 +118,9 @@ void Wall::ChangeWallpaper() {
             s_.attr.CopyFileOver(staging, output);
             s_.attr.SetPathAttributes(output, kAttrNormal);
         } else if (extension == ".GIF") {
-            status = CallConverter(s_.converters.fGif2Bmp, staging, output);
+            status = CallConverter(s_.converters.fGif2Bmp, staging, output, s_.converters.codePage);
         } else {
-            status = CallConverter(s_.converters.autoconv, staging, output);
+            status = CallConverter(s_.converters.autoconv, staging, output, s_.converters.codePage);
         }
         if (status.value_or(0) != 0 && hasFallback) {
             status = s_.imgApi.ConvertPictureToBitmap(s_.imageBox, staging, output);
@@ -129,8 +129,8 @@ void Wall::ChangeWallpaper() {
     }
 
     if (status.value_or(0) != 0) {
-        s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(*status) +
-                             " " + s_.imgApi.GetLastErrorDescription() + ")",
+        s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(*status) + " " +
+                             s_.imgApi.GetLastErrorDescription() + ")",
                          kChangerTitle);
         return;
     }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+
+#include "Codec.h"
 
 #ifdef _WIN32
 #define PT_CONVERTER_API extern "C" __declspec(dllexport)
@@ -11,3 +14,17 @@
 #define PT_CONVERTER_API extern "C" __attribute__((visibility("default")))
 #define PT_CONVERTER_CALL
 #endif
+
+// The body of an entry: missing paths are unreadable, running out of memory is too
+// large, and nothing escapes to the caller, which cannot take an exception.
+template <typename Convert>
+std::int16_t RunConversion(const char* source, const char* destination, Convert convert) {
+    if (!source || !destination) return pt::codec::kUnreadable;
+    try {
+        return convert(source, destination);
+    } catch (const std::bad_alloc&) {
+        return pt::codec::kTooLarge;
+    } catch (...) {
+        return pt::codec::kUnreadable;
+    }
+}

@@ -2,7 +2,6 @@
 // a 24-bit Windows bitmap. Statuses: see codec::Status (kUnsupported: not a GIF).
 #include <gif_lib.h>
 
-#include <new>
 
 #include "BmpWriter.h"
 #include "ConverterEntry.h"
@@ -25,12 +24,5 @@ Status Convert(const char* source, const char* destination) {
 }  // namespace
 
 PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL fGif2Bmp(char* source, char* destination) {
-    if (!source || !destination) return kUnreadable;
-    try {
-        return Convert(source, destination);
-    } catch (const std::bad_alloc&) {
-        return kTooLarge;
-    } catch (...) {
-        return kUnreadable;
-    }
+    return RunConversion(source, destination, Convert);
 }

@@ -4,7 +4,6 @@
 // decoders of our own. Statuses: see codec::Status.
 #include <QImage>
 #include <QString>
-#include <new>
 
 #include "BmpWriter.h"
 #include "ByteReader.h"
@@ -43,12 +42,5 @@ Status Convert(const char* source, const char* destination) {
 }  // namespace
 
 PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL autoconv(char* source, char* destination) {
-    if (!source || !destination) return kUnreadable;
-    try {
-        return Convert(source, destination);
-    } catch (const std::bad_alloc&) {
-        return kTooLarge;
-    } catch (...) {
-        return kUnreadable;
-    }
+    return RunConversion(source, destination, Convert);
 }

@@ -1,7 +1,6 @@
 // gif2bmp for Windows: `fGif2Bmp`(source, destination) turns the first frame of a GIF into
 // a 24-bit Windows bitmap through WIC. Statuses: see codec::Status (kUnsupported: not a
 // GIF).
-#include <new>
 
 #include "BmpWriter.h"
 #include "ByteReader.h"
@@ -28,12 +27,5 @@ Status Convert(const char* source, const char* destination) {
 }  // namespace
 
 PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL fGif2Bmp(char* source, char* destination) {
-    if (!source || !destination) return kUnreadable;
-    try {
-        return Convert(source, destination);
-    } catch (const std::bad_alloc&) {
-        return kTooLarge;
-    } catch (...) {
-        return kUnreadable;
-    }
+    return RunConversion(source, destination, Convert);
 }

@@ -2,7 +2,6 @@
 // format into a 24-bit Windows bitmap. The format comes from the file's own bytes: BMP,
 // GIF, ICO, JPEG, PNG and TIFF through WIC, PCX, TGA, PNM and Photo CD through the
 // decoders of our own. Statuses: see codec::Status.
-#include <new>
 
 #include "BmpWriter.h"
 #include "ByteReader.h"
@@ -37,12 +36,5 @@ Status Convert(const char* source, const char* destination) {
 }  // namespace
 
 PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL autoconv(char* source, char* destination) {
-    if (!source || !destination) return kUnreadable;
-    try {
-        return Convert(source, destination);
-    } catch (const std::bad_alloc&) {
-        return kTooLarge;
-    } catch (...) {
-        return kUnreadable;
-    }
+    return RunConversion(source, destination, Convert);
 }

@@ -12,6 +12,7 @@
 #include "Wall.h"
 #include "WallConf.h"
 #include "Win32Api.h"
+#include "Win32CodePage.h"
 #include "Win32Clock.h"
 #include "Win32Desktop.h"
 #include "Win32FileSystem.h"
@@ -49,7 +50,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Recursive scanner(listing, messages);
         Random random;
         GetAttr fileSystem(fileSystemObjects);
-        Converters converters(libraries);
+        Win32CodePage codePage(api);
+        Converters converters(libraries, &codePage);
         ImgAPI imgApi({pictureFiles, gdiplus, pictureFactory});
         RegAPI regApi({registry, desktop, listing, messages});
         Wall wall({scanner, conf, listing, files, messages, clock, random, fileSystem, converters,

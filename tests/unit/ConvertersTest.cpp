@@ -73,5 +73,30 @@ TEST(Converters, PathsGoAsWritableCopiesAndComeBackAsTheConverterLeftThem) {
     EXPECT_EQ(loader.opens, 1);
 }
 
+// A code page without "é": it stands as "e" in the narrow text, as a best-fit one would.
+class NarrowCodePage : public CodePage {
+public:
+    std::string ToAnsi(std::string_view text) override {
+        std::string out(text);
+        for (std::size_t at; (at = out.find("é")) != std::string::npos;) out.replace(at, 2, "e");
+        return "ansi:" + out;
+    }
+    std::string FromAnsi(std::string_view text) override {
+        return std::string(text.substr(text.rfind(':') + 1));
+    }
+};
+
+TEST(Converters, WithACodePageThePathsGoInItAndComeBackAsItReadsThem) {
+    FakeLoader loader;
+    loader.libraries[kImgConvLibrary] = {{"autoconv", reinterpret_cast<void*>(&FakeAutoconv)}};
+    NarrowCodePage codePage;
+    Converters converters(loader, &codePage);
+    std::string source = "/café/PaneltroveNext.JPG", destination = "/café/Paneltrove.bmp";
+    CallConverter(converters.autoconv, source, destination, converters.codePage);
+    EXPECT_EQ(gSeenSource, "ansi:/cafe/PaneltroveNext.JPG");
+    EXPECT_EQ(gSeenDestination, "ansi:/cafe/Paneltrove.bmp");
+    EXPECT_EQ(destination, "/cafe/Paneltrove.bmp");  // the altered character stays altered
+}
+
 }  // namespace
 }  // namespace pt
