@@ -62,19 +62,15 @@ void PutPixels32(const uchar* src, int width, bool premultiply, std::uint8_t* ds
 }  // namespace
 
 const char* QtFormatName(PictureFormat format) {
+    // Qt's readers go by the names the sniffer gives; the other formats are our own.
     switch (format) {
         case PictureFormat::kBmp:
-            return "bmp";
         case PictureFormat::kGif:
-            return "gif";
         case PictureFormat::kJpeg:
-            return "jpeg";
         case PictureFormat::kPng:
-            return "png";
         case PictureFormat::kIco:
-            return "ico";
         case PictureFormat::kTiff:
-            return "tiff";
+            return FormatName(format);
         default:
             return nullptr;
     }
