@@ -4,7 +4,7 @@
 #include <wincodec.h>
 #include <windows.h>
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +40,33 @@ int Orientation(IWICBitmapFrameDecode* frame) {
     return 1;
 }
 
+// The frame to take: for an icon the entry of the most pixels (the first of those), for
+// other formats the first.
+UINT LargestIcon(IWICBitmapDecoder* decoder) {
+    GUID container{};
+    UINT count = 0;
+    if (FAILED(decoder->GetContainerFormat(&container)) ||
+        !IsEqualGUID(container, GUID_ContainerFormatIco) || FAILED(decoder->GetFrameCount(&count)))
+        return 0;
+    UINT best = 0;
+    std::uint64_t bestArea = 0;
+    for (UINT i = 0; i < count; ++i) {
+        Com<IWICBitmapFrameDecode> frame;
+        UINT w = 0, h = 0;
+        if (FAILED(decoder->GetFrame(i, &frame)) || FAILED(frame->GetSize(&w, &h))) continue;
+        if (std::uint64_t{w} * h > bestArea) {
+            best = i;
+            bestArea = std::uint64_t{w} * h;
+        }
+    }
+    return best;
+}
+
+// A sample laid over black by its alpha, as the other decoders do.
+BYTE Over(BYTE c, BYTE alpha) {
+    return static_cast<BYTE>((c * alpha + 127) / 255);
+}
+
 Status Decode(const std::wstring& path, codec::ImageSink& out) {
     Com<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
@@ -51,7 +78,7 @@ Status Decode(const std::wstring& path, codec::ImageSink& out) {
     if (opened == WINCODEC_ERR_COMPONENTNOTFOUND) return codec::kUnsupported;
     if (FAILED(opened)) return codec::kUnreadable;
     Com<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, &frame))) return codec::kUnreadable;
+    if (FAILED(decoder->GetFrame(LargestIcon(decoder.p), &frame))) return codec::kUnreadable;
     UINT width = 0, height = 0;
     if (FAILED(frame->GetSize(&width, &height))) return codec::kUnreadable;
     if (Status s = codec::CheckDimensions(width, height); s != codec::kOk) return s;
@@ -104,7 +131,10 @@ Status Decode(const std::wstring& path, codec::ImageSink& out) {
                     break;
             }
             const BYTE* p = pixels.data() + sy * stride + std::size_t{sx} * 4;
-            std::memcpy(row + std::size_t{x} * 3, p, 3);  // blue, green, red; alpha dropped
+            std::uint8_t* q = row + std::size_t{x} * 3;  // blue, green, red over black
+            q[0] = Over(p[0], p[3]);
+            q[1] = Over(p[1], p[3]);
+            q[2] = Over(p[2], p[3]);
         }
         if (Status s = out.PutRow(y); s != codec::kOk) return s;
     }
