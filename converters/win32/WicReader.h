@@ -1,5 +1,5 @@
 // Pictures through the Windows Imaging Component, for the two converter libraries on
-// Windows: BMP, GIF (its first frame), ICO (its largest entry), JPEG, PNG and TIFF, the EXIF
+// Windows: BMP, GIF (its first frame on its logical screen), ICO (its largest entry), JPEG, PNG and TIFF, the EXIF
 // orientation of a JPEG or TIFF applied, translucent pixels laid over black.
 #pragma once
 

@@ -158,6 +158,9 @@ TEST_F(Win32Converters, EachWicFormatMatchesThePictureItCameFrom) {
         {"tiff uncompressed", "n.tif", "ref.ppm", 0, 0},
         {"tiff lzw", "l.tif", "ref.ppm", 0, 0},
         {"png with alpha: laid over black", "alpha.png", "ref.ppm", 1, 0.01, "mask.pgm"},
+        {"gif: a frame inside a larger screen, over black", "f.gif", "f.expected.ppm", 0, 0,
+         nullptr, true},
+        {"gif: a transparent colour, over black", "t.gif", "t.expected.ppm", 0, 0, nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

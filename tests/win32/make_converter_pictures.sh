@@ -28,3 +28,6 @@ gm convert q16.ppm -crop 40x30+5+5 +repage -depth 8 PPM:small.ppm
 gm convert small.ppm -page 90x60+10+5 f.gif
 gm convert -size 90x60 xc:black -depth 8 PPM:black.ppm
 gm composite -geometry +10+5 small.ppm black.ppm -depth 8 PPM:f.expected.ppm
+# The colour nearest yellow transparent.
+pamtogif -transparent=yellow q16.ppm > t.gif
+gm convert t.gif -background black -flatten -depth 8 PPM:t.expected.ppm
