@@ -4,6 +4,8 @@
 #include <wincodec.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,20 +26,104 @@ struct Com {
     T* operator->() const { return p; }
 };
 
+// The frame to take: for an icon the entry of the most pixels (the first of those), for
+// other formats the first.
+UINT LargestIcon(IWICBitmapDecoder* decoder) {
+    GUID container{};
+    UINT count = 0;
+    if (FAILED(decoder->GetContainerFormat(&container)) ||
+        !IsEqualGUID(container, GUID_ContainerFormatIco) || FAILED(decoder->GetFrameCount(&count)))
+        return 0;
+    UINT best = 0;
+    std::uint64_t bestArea = 0;
+    for (UINT i = 0; i < count; ++i) {
+        Com<IWICBitmapFrameDecode> frame;
+        UINT w = 0, h = 0;
+        if (FAILED(decoder->GetFrame(i, &frame)) || FAILED(frame->GetSize(&w, &h))) continue;
+        if (std::uint64_t{w} * h > bestArea) {
+            best = i;
+            bestArea = std::uint64_t{w} * h;
+        }
+    }
+    return best;
+}
+
+// A sample laid over black by its alpha, as the other decoders do.
+BYTE Over(BYTE c, BYTE alpha) {
+    return static_cast<BYTE>((c * alpha + 127) / 255);
+}
+
+// A 16-bit value of the metadata, or -1.
+int Metadata16(IWICMetadataQueryReader* query, const wchar_t* name) {
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    int v = -1;
+    if (SUCCEEDED(query->GetMetadataByName(name, &value)) && value.vt == VT_UI2) v = value.uiVal;
+    PropVariantClear(&value);
+    return v;
+}
+
 // The EXIF orientation (1 to 8) of the frame, 1 when it has none.
 int Orientation(IWICBitmapFrameDecode* frame) {
     Com<IWICMetadataQueryReader> query;
     if (FAILED(frame->GetMetadataQueryReader(&query))) return 1;
     for (const wchar_t* name : {L"/app1/ifd/{ushort=274}", L"/ifd/{ushort=274}"}) {
-        PROPVARIANT value;
-        PropVariantInit(&value);
-        int orientation = 0;
-        if (SUCCEEDED(query->GetMetadataByName(name, &value)) && value.vt == VT_UI2)
-            orientation = value.uiVal;
-        PropVariantClear(&value);
+        const int orientation = Metadata16(query.p, name);
         if (orientation >= 1 && orientation <= 8) return orientation;
     }
     return 1;
+}
+
+// Where a GIF's first frame lies on its logical screen.
+struct Screen {
+    UINT width = 0, height = 0, left = 0, top = 0;
+};
+
+// The logical screen of a GIF, grown to hold a first frame that reaches past it; the
+// frame's own size for other formats, or when WIC does not say.
+Screen ScreenOf(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* frame, UINT width,
+                UINT height) {
+    Screen s{width, height};
+    GUID container{};
+    if (FAILED(decoder->GetContainerFormat(&container)) ||
+        !IsEqualGUID(container, GUID_ContainerFormatGif))
+        return s;
+    Com<IWICMetadataQueryReader> file, image;
+    if (FAILED(decoder->GetMetadataQueryReader(&file)) ||
+        FAILED(frame->GetMetadataQueryReader(&image)))
+        return s;
+    const int w = Metadata16(file.p, L"/logscrdesc/Width");
+    const int h = Metadata16(file.p, L"/logscrdesc/Height");
+    const int left = Metadata16(image.p, L"/imgdesc/Left");
+    const int top = Metadata16(image.p, L"/imgdesc/Top");
+    if (w < 0 || h < 0 || left < 0 || top < 0) return s;
+    s.left = static_cast<UINT>(left);
+    s.top = static_cast<UINT>(top);
+    s.width = std::max(static_cast<UINT>(w), s.left + width);
+    s.height = std::max(static_cast<UINT>(h), s.top + height);
+    return s;
+}
+
+// The frame's pixels (32-bit, over black) laid onto the black screen.
+Status PutOnScreen(const std::vector<BYTE>& pixels, UINT width, UINT height, const Screen& screen,
+                   codec::ImageSink& out) {
+    if (Status s = codec::CheckDimensions(screen.width, screen.height); s != codec::kOk) return s;
+    if (Status s = out.Begin(screen.width, screen.height); s != codec::kOk) return s;
+    for (UINT y = 0; y < screen.height; ++y) {
+        std::uint8_t* row = out.Row();
+        std::memset(row, 0, std::size_t{screen.width} * 3);
+        if (y >= screen.top && y - screen.top < height) {
+            const BYTE* p = pixels.data() + std::size_t{y - screen.top} * width * 4;
+            std::uint8_t* q = row + std::size_t{screen.left} * 3;
+            for (UINT x = 0; x < width; ++x, p += 4, q += 3) {
+                q[0] = Over(p[0], p[3]);
+                q[1] = Over(p[1], p[3]);
+                q[2] = Over(p[2], p[3]);
+            }
+        }
+        if (Status s = out.PutRow(y); s != codec::kOk) return s;
+    }
+    return codec::kOk;
 }
 
 Status Decode(const std::wstring& path, codec::ImageSink& out) {
@@ -51,7 +137,7 @@ Status Decode(const std::wstring& path, codec::ImageSink& out) {
     if (opened == WINCODEC_ERR_COMPONENTNOTFOUND) return codec::kUnsupported;
     if (FAILED(opened)) return codec::kUnreadable;
     Com<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, &frame))) return codec::kUnreadable;
+    if (FAILED(decoder->GetFrame(LargestIcon(decoder.p), &frame))) return codec::kUnreadable;
     UINT width = 0, height = 0;
     if (FAILED(frame->GetSize(&width, &height))) return codec::kUnreadable;
     if (Status s = codec::CheckDimensions(width, height); s != codec::kOk) return s;
@@ -63,6 +149,10 @@ Status Decode(const std::wstring& path, codec::ImageSink& out) {
     if (FAILED(bgra->CopyPixels(nullptr, static_cast<UINT>(stride),
                                 static_cast<UINT>(pixels.size()), pixels.data())))
         return codec::kUnreadable;
+
+    const Screen screen = ScreenOf(decoder.p, frame.p, width, height);
+    if (screen.width != width || screen.height != height)
+        return PutOnScreen(pixels, width, height, screen, out);
 
     // Orientations 5 to 8 swap the sides; each output pixel (x, y) comes from a source one.
     const int orientation = Orientation(frame.p);
@@ -104,7 +194,10 @@ Status Decode(const std::wstring& path, codec::ImageSink& out) {
                     break;
             }
             const BYTE* p = pixels.data() + sy * stride + std::size_t{sx} * 4;
-            std::memcpy(row + std::size_t{x} * 3, p, 3);  // blue, green, red; alpha dropped
+            std::uint8_t* q = row + std::size_t{x} * 3;  // blue, green, red over black
+            q[0] = Over(p[0], p[3]);
+            q[1] = Over(p[1], p[3]);
+            q[2] = Over(p[2], p[3]);
         }
         if (Status s = out.PutRow(y); s != codec::kOk) return s;
     }

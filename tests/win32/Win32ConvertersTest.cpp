@@ -1,10 +1,13 @@
 // The two converter libraries for Windows, loaded by name under Wine as the changer loads
 // them: the formats through WIC, the decoders of our own, and the statuses.
 #include <gtest/gtest.h>
+#include <wincodec.h>
 
 #include <cstring>
+#include <functional>
 
 #include "Codec.h"
+#include "ConverterPictures.h"
 #include "Converters.h"
 #include "Win32LibraryLoader.h"
 #include "Win32Testing.h"
@@ -39,6 +42,59 @@ Seen Read(const std::string& bytes) {
     return s;
 }
 
+// A folder of the Linux side as Wine names it.
+std::string OnZ(std::string path) {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return "Z:" + path + "\\";
+}
+
+// The pictures made before the run by make_converter_pictures.sh.
+std::string Made(const std::string& name) {
+    return OnZ(PT_CONVERTER_PICTURES_DIR) + name;
+}
+
+// The picture laid by the grey mask over black, as a converter drops the alpha.
+Rgb OverBlack(Rgb picture, const Rgb& mask) {
+    for (std::size_t i = 0; i < picture.px.size(); ++i)
+        picture.px[i] = static_cast<std::uint8_t>((picture.px[i] * mask.px[i] + 127) / 255);
+    return picture;
+}
+
+// Whether WIC gives the EXIF orientation of the JPEG through its metadata reader.
+bool WicReadsOrientation(const std::string& path) {
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool found = false;
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICMetadataQueryReader* query = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+        SUCCEEDED(factory->CreateDecoderFromFilename(W(path).c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) &&
+        SUCCEEDED(frame->GetMetadataQueryReader(&query))) {
+        PROPVARIANT value;
+        ::PropVariantInit(&value);
+        found = SUCCEEDED(query->GetMetadataByName(L"/app1/ifd/{ushort=274}", &value));
+        ::PropVariantClear(&value);
+    }
+    for (IUnknown* p : std::initializer_list<IUnknown*>{query, frame, decoder, factory})
+        if (p) p->Release();
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return found;
+}
+
+// A JPEG with an EXIF block (big-endian) of one entry: the orientation.
+void AddOrientation(Bytes& jpeg, std::uint8_t orientation) {
+    const std::uint8_t exif[] = {
+        0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,  // IFD at 8
+        0, 1,                                                                    // one entry
+        0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientation, 0, 0,                        // orientation
+        0, 0, 0, 0};
+    jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));
+}
+
 class Win32Converters : public ::testing::Test {
   protected:
     std::int16_t Convert(LazyFunction<ConverterFunction>& entry, const std::string& source,
@@ -51,11 +107,7 @@ class Win32Converters : public ::testing::Test {
 
     TempFolder temp;
     Win32LibraryLoader loader;
-    const std::string folder = [] {
-        std::string p = PT_CONVERTERS_DIR;
-        for (char& c : p) c = c == '/' ? '\\' : c;
-        return "Z:" + p + "\\";
-    }();
+    const std::string folder = OnZ(PT_CONVERTERS_DIR);
     LazyFunction<ConverterFunction> autoconv{loader, folder + kImgConvLibrary, "autoconv"};
     LazyFunction<ConverterFunction> gif2bmp{loader, folder + kGif2BmpLibrary, "fGif2Bmp"};
 };
@@ -88,6 +140,111 @@ TEST_F(Win32Converters, TheStatusesSayWhatWentWrong) {
     // A damaged PNG: the mark, then nothing.
     EXPECT_EQ(Convert(autoconv, "cut.png", "\x89PNG\r\n\x1a\n"), pt::codec::kUnreadable);
     EXPECT_FALSE(Exists(At("out.bmp")));
+}
+
+TEST_F(Win32Converters, EachWicFormatMatchesThePictureItCameFrom) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* expected;
+        int maxDiff;
+        double meanDiff;
+        const char* alpha = nullptr;  // the grey mask the file holds as its alpha
+        bool gif = false;             // through fGif2Bmp, else autoconv
+    };
+    const Case cases[] = {
+        {"jpeg, baseline", "q90.jpg", "ref.ppm", 40, 2},
+        {"icon: the largest of three entries", "m.ico", "i48.ppm", 0, 0},
+        {"tiff uncompressed", "n.tif", "ref.ppm", 0, 0},
+        {"tiff lzw", "l.tif", "ref.ppm", 0, 0},
+        {"png with alpha: laid over black", "alpha.png", "ref.ppm", 1, 0.01, "mask.pgm"},
+        {"gif: a frame inside a larger screen, over black", "f.gif", "f.expected.ppm", 0, 0,
+         nullptr, true},
+        {"gif: a transparent colour, over black", "t.gif", "t.expected.ppm", 0, 0, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = At("out.bmp");
+        std::string source = Made(c.file), destination = out;
+        ASSERT_EQ(CallConverter(c.gif ? gif2bmp : autoconv, source, destination), 0);
+        std::string problem;
+        const auto got = ReadBmp24(out, &problem);
+        ASSERT_TRUE(got) << problem;
+        auto expected = ReadPnm(Made(c.expected));
+        ASSERT_TRUE(expected) << c.expected;
+        if (c.alpha) {
+            const auto mask = ReadPnm(Made(c.alpha));
+            ASSERT_TRUE(mask) << c.alpha;
+            expected = OverBlack(*expected, *mask);
+        }
+        EXPECT_EQ(got->width, expected->width);
+        EXPECT_EQ(got->height, expected->height);
+        const Difference d = Compare(*got, *expected);
+        EXPECT_LE(d.max, c.maxDiff);
+        EXPECT_LE(d.mean, c.meanDiff);
+    }
+}
+
+TEST_F(Win32Converters, AnExifTurnedJpegComesOutUpright) {
+    struct Case {
+        std::uint8_t orientation;
+        bool redOnTop;  // the left half, red, turned to the top, else the right one, blue
+    };
+    for (const Case c : {Case{6, true}, Case{8, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        Bytes jpeg = BytesOf(Made("side.jpg"));
+        ASSERT_FALSE(jpeg.empty());
+        AddOrientation(jpeg, c.orientation);
+        WriteBytes(At("turned.jpg"), jpeg);
+        if (!WicReadsOrientation(At("turned.jpg")))
+            GTEST_SKIP() << "this WIC gives no EXIF orientation of a JPEG through its metadata "
+                            "query reader: the picture would come out as stored";
+        ASSERT_EQ(Convert(autoconv, "turned.jpg", nullptr), 0);
+        const auto got = ReadBmp24(At("out.bmp"), nullptr);
+        ASSERT_TRUE(got);
+        ASSERT_EQ(got->width, 20);
+        ASSERT_EQ(got->height, 40);
+        const std::uint8_t* top = got->At(10, 5);
+        const std::uint8_t* bottom = got->At(10, 34);
+        const std::uint8_t* red = c.redOnTop ? top : bottom;
+        const std::uint8_t* blue = c.redOnTop ? bottom : top;
+        EXPECT_GT(red[0], 200);
+        EXPECT_LT(red[2], 60);
+        EXPECT_GT(blue[2], 200);
+        EXPECT_LT(blue[0], 60);
+    }
+}
+
+// The JPEG's frame header says 65500 x 65500.
+void HugeJpeg(Bytes& b) {
+    for (std::size_t i = 2; i + 9 < b.size(); ++i) {
+        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
+            b[i + 5] = b[i + 7] = 0xFF;
+            b[i + 6] = b[i + 8] = 0xDC;
+            return;
+        }
+    }
+}
+
+TEST_F(Win32Converters, DamagedJpegsAreRefusedWithoutABitmap) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> change;
+        std::int16_t status;
+    };
+    const Case cases[] = {
+        {"truncated", [](Bytes& b) { b.resize(b.size() / 2); }, pt::codec::kUnreadable},
+        {"65500 x 65500 in the header", HugeJpeg, pt::codec::kTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes jpeg = BytesOf(Made("q90.jpg"));
+        ASSERT_FALSE(jpeg.empty());
+        c.change(jpeg);
+        WriteBytes(At("bad.jpg"), jpeg);
+        EXPECT_EQ(Convert(autoconv, "bad.jpg", nullptr), c.status);
+        EXPECT_FALSE(Exists(At("out.bmp")));
+    }
 }
 
 }  // namespace
