@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Backend.h"
+#include "ErrorOf.h"
 #include "RuntimeError.h"
 #include "Text.h"
 
@@ -20,7 +21,9 @@ struct Named {
     std::unique_ptr<Backend> (*make)();
 };
 
-void PrintTo(const Named& n, std::ostream* os) { *os << n.name; }
+void PrintTo(const Named& n, std::ostream* os) {
+    *os << n.name;
+}
 
 class Contract : public ::testing::TestWithParam<Named> {
 protected:
@@ -34,14 +37,7 @@ protected:
     std::unique_ptr<Backend> b;
 };
 
-std::int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using pt::testing::ErrorOf;
 
 TEST_P(Contract, ListingMatchesNamesAndMarksFolders) {
     b->MakeFile(At("a.jpg"), "");

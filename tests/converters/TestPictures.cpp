@@ -28,109 +28,15 @@ bool Shell(const std::string& dir, const std::string& command) {
     return std::system(line.c_str()) == 0;
 }
 
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-namespace {
-
-std::uint32_t U32(const Bytes& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
-}
-std::uint32_t U16(const Bytes& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8;
-}
-
-std::optional<Rgb> Fail(std::string* problem, const std::string& why) {
-    if (problem) *problem = why;
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<Rgb> ReadBmp24(const std::string& path, std::string* problem) {
-    const Bytes b = ReadBytes(path);
-    if (b.size() < 54) return Fail(problem, "shorter than the headers");
-    if (b[0] != 'B' || b[1] != 'M') return Fail(problem, "no BM mark");
-    const std::int32_t width = static_cast<std::int32_t>(U32(b, 18));
-    const std::int32_t height = static_cast<std::int32_t>(U32(b, 22));
-    if (U32(b, 10) != 54 || U32(b, 14) != 40)
-        return Fail(problem, "not the 40-byte info header at 14");
-    if (U16(b, 26) != 1 || U16(b, 28) != 24 || U32(b, 30) != 0)
-        return Fail(problem, "not 24-bit BI_RGB");
-    if (width <= 0 || height <= 0) return Fail(problem, "not a bottom-up size");
-    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
-    if (U32(b, 2) != b.size() || U32(b, 34) != stride * height || b.size() != 54 + stride * height)
-        return Fail(problem, "sizes do not add up");
-    Rgb out{width, height, Bytes(std::size_t(width) * height * 3)};
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = b.data() + 54 + stride * (height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = out.px.data() + (std::size_t(y) * width + x) * 3;
-            p[0] = row[3 * x + 2];
-            p[1] = row[3 * x + 1];
-            p[2] = row[3 * x];
-        }
-        for (std::size_t i = std::size_t(width) * 3; i < stride; ++i)
-            if (row[i] != 0) return Fail(problem, "padding not zero");
-    }
-    return out;
-}
-
 std::optional<Rgb> DecodeWithGm(const std::string& dir, const std::string& file) {
     const std::string out = "gm-decoded-" + std::to_string(::getpid()) + ".ppm";
     // The first scene; a Photo CD's scenes are its sizes, and the default is the base.
     const bool photoCd = file.size() > 4 && file.substr(file.size() - 4) == ".pcd";
     const std::string input = photoCd ? file : file + "[0]";
     if (!Shell(dir, "gm convert '" + input + "' -depth 8 PPM:'" + out + "'")) return std::nullopt;
-    const Bytes b = ReadBytes(dir + "/" + out);
+    std::optional<Rgb> decoded = ReadPnm(dir + "/" + out);
     std::remove((dir + "/" + out).c_str());
-    // "P6 W H 255" (comments between) then the samples.
-    std::size_t at = 0;
-    auto token = [&]() {
-        std::string t;
-        while (at < b.size()) {
-            const char c = static_cast<char>(b[at]);
-            if (c == '#') {
-                while (at < b.size() && b[at] != '\n') ++at;
-            } else if (std::isspace(static_cast<unsigned char>(c))) {
-                if (!t.empty()) break;
-                ++at;
-            } else {
-                t.push_back(c);
-                ++at;
-            }
-        }
-        return t;
-    };
-    const std::string magic = token();
-    const int w = std::atoi(token().c_str()), h = std::atoi(token().c_str());
-    const int maxval = std::atoi(token().c_str());
-    if (magic != "P6" || maxval != 255 || w <= 0 || h <= 0) return std::nullopt;
-    const std::size_t start = at + 1;
-    const std::size_t n = std::size_t(w) * h * 3;
-    if (b.size() < start + n) return std::nullopt;
-    return Rgb{w, h, Bytes(b.begin() + start, b.begin() + start + n)};
-}
-
-Difference Compare(const Rgb& a, const Rgb& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) return {256, 256};
-    double sum = 0;
-    for (std::size_t i = 0; i < a.px.size(); ++i) {
-        const int diff = std::abs(int(a.px[i]) - int(b.px[i]));
-        d.max = std::max(d.max, diff);
-        sum += diff;
-    }
-    d.mean = a.px.empty() ? 0 : sum / a.px.size();
-    return d;
+    return decoded;
 }
 
 }  // namespace pt::testing

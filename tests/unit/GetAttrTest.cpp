@@ -1,10 +1,10 @@
-#include "GetAttr.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "ErrorOf.h"
 #include "FakePlatform.h"
+#include "GetAttr.h"
 
 namespace pt {
 namespace {
@@ -13,14 +13,7 @@ using fake::FakeFileSystem;
 using fake::FakeFileSystemObjectFactory;
 using fake::P;
 
-std::int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using pt::testing::ErrorOf;
 
 TEST(GetAttr, OperationsOutsideTheCreateReleaseWindowRaiseObjectNotSet) {
     FakeFileSystem fs;

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "Codec.h"
-#include "ConverterPictures.h"
 #include "Converters.h"
+#include "PictureFiles.h"
 #include "Win32LibraryLoader.h"
 #include "Win32Testing.h"
 
@@ -16,6 +16,7 @@ namespace pt::win32 {
 namespace {
 
 using namespace pt::win32::testing;
+using namespace pt::testing;
 
 // A 2 × 1 PNM (P6) of a red and a green pixel.
 const std::string kPnm("P6\n2 1\n255\n\xff\x00\x00\x00\xff\x00", 17);
@@ -87,16 +88,18 @@ bool WicReadsOrientation(const std::string& path) {
 
 // A JPEG with an EXIF block (big-endian) of one entry: the orientation.
 void AddOrientation(Bytes& jpeg, std::uint8_t orientation) {
+    // clang-format off
     const std::uint8_t exif[] = {
         0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,  // IFD at 8
         0, 1,                                                                    // one entry
         0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientation, 0, 0,                        // orientation
         0, 0, 0, 0};
+    // clang-format on
     jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));
 }
 
 class Win32Converters : public ::testing::Test {
-  protected:
+protected:
     std::int16_t Convert(LazyFunction<ConverterFunction>& entry, const std::string& source,
                          const char* content) {
         if (content) MakeFile(At(source), content);
@@ -192,7 +195,7 @@ TEST_F(Win32Converters, AnExifTurnedJpegComesOutUpright) {
     };
     for (const Case c : {Case{6, true}, Case{8, false}}) {
         SCOPED_TRACE(static_cast<int>(c.orientation));
-        Bytes jpeg = BytesOf(Made("side.jpg"));
+        Bytes jpeg = ReadBytes(Made("side.jpg"));
         ASSERT_FALSE(jpeg.empty());
         AddOrientation(jpeg, c.orientation);
         WriteBytes(At("turned.jpg"), jpeg);
@@ -238,7 +241,7 @@ TEST_F(Win32Converters, DamagedJpegsAreRefusedWithoutABitmap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes jpeg = BytesOf(Made("q90.jpg"));
+        Bytes jpeg = ReadBytes(Made("q90.jpg"));
         ASSERT_FALSE(jpeg.empty());
         c.change(jpeg);
         WriteBytes(At("bad.jpg"), jpeg);

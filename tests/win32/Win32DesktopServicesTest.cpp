@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "ErrorOf.h"
 #include "Win32Api.h"
 #include "Win32Desktop.h"
 #include "Win32Drives.h"
@@ -17,14 +18,7 @@ namespace {
 
 using namespace pt::win32::testing;
 
-std::int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using pt::testing::ErrorOf;
 
 // A value as the registry holds it: its type and its bytes, read with RegQueryValueExA.
 struct Stored {
@@ -48,7 +42,7 @@ Stored Query(const std::string& subkey, const std::string& name) {
 }
 
 class Win32RegistryTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { DeleteRegistryTree(base); }
 
     const std::string base = "Software\\" + UniqueName("Paneltrove registry ");
@@ -126,7 +120,7 @@ TEST_F(Win32RegistryTest, FailuresReturnTheStatusAndWriteNothing) {
 
 // The desktop's wallpaper value, restored after each test.
 class Win32DesktopTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { before = Query("Control Panel\\Desktop", "Wallpaper"); }
     void TearDown() override {
         if (before.status != ERROR_SUCCESS) return;
@@ -190,7 +184,7 @@ TEST_F(Win32DesktopTest, AFailedCallGivesTheSystemsText) {
 }
 
 class Win32DrivesTest : public ::testing::Test {
-  protected:
+protected:
     std::string At(const std::string& rel) { return temp.path() + "\\" + rel; }
 
     TempFolder temp;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "ErrorOf.h"
 #include "ImgAPI.h"
 #include "Win32Api.h"
 #include "Win32LibraryLoader.h"
@@ -16,14 +17,7 @@ namespace {
 
 using namespace pt::win32::testing;
 
-std::int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using pt::testing::ErrorOf;
 
 // The width and height a Windows bitmap file gives, or {0, 0} when it is none.
 std::pair<int, int> BitmapSize(const std::string& bytes) {
@@ -37,7 +31,7 @@ std::pair<int, int> BitmapSize(const std::string& bytes) {
 }
 
 class Win32PicturesTest : public ::testing::Test {
-  protected:
+protected:
     std::string At(const std::string& name) { return temp.path() + "\\" + name; }
 
     TempFolder temp;

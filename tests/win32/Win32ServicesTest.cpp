@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "ErrorOf.h"
 #include "RegistrySettingsStore.h"
 #include "Win32Api.h"
 #include "Win32Clock.h"
@@ -20,14 +21,7 @@ namespace {
 
 using namespace pt::win32::testing;
 
-std::int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using pt::testing::ErrorOf;
 
 // Counts what the real loader is asked.
 struct CountingLoader : LibraryLoader {
@@ -79,7 +73,7 @@ TEST(Win32Folders, TheProgramAndTheWindowsFolderAreThePlatformsOwn) {
 // The key of the platform's classic per-user program settings, so that what an earlier
 // install stored is found and what is saved here is found by it.
 class ClassicSettingsKey : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { DeleteRegistryTree(std::string(kProgramSettingsKey) + "\\" + app); }
     std::wstring Key() const {
         return W(std::string(kProgramSettingsKey) + "\\" + app + "\\FileListConf");
@@ -123,7 +117,7 @@ TEST_F(ClassicSettingsKey, ValuesStoredBeforeAreFoundAndOnlyTextCounts) {
 }
 
 class Win32Object : public ::testing::Test {
-  protected:
+protected:
     std::string At(const std::string& rel) { return temp.path() + "\\" + rel; }
 
     TempFolder temp;

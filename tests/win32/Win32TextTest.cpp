@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "ErrorOf.h"
 #include "RegistrySettingsStore.h"
 #include "Win32Api.h"
 #include "Win32FileSystem.h"
@@ -20,17 +21,10 @@ namespace {
 using ::testing::ElementsAre;
 using namespace pt::win32::testing;
 
-std::int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using pt::testing::ErrorOf;
 
 class Win32Text : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (::GetACP() != 932) GTEST_SKIP() << "needs the Japanese ANSI code page (932)";
     }

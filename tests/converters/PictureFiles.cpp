@@ -1,4 +1,4 @@
-#include "ConverterPictures.h"
+#include "PictureFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace pt::win32::testing {
+namespace pt::testing {
 
 namespace {
 
@@ -24,7 +24,7 @@ std::optional<Rgb> Fail(std::string* problem, const std::string& why) {
 
 }  // namespace
 
-Bytes BytesOf(const std::string& path) {
+Bytes ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
@@ -36,7 +36,7 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
 }
 
 std::optional<Rgb> ReadPnm(const std::string& path) {
-    const Bytes b = BytesOf(path);
+    const Bytes b = ReadBytes(path);
     std::size_t at = 0;
     auto token = [&] {
         std::string t;
@@ -67,7 +67,7 @@ std::optional<Rgb> ReadPnm(const std::string& path) {
 }
 
 std::optional<Rgb> ReadBmp24(const std::string& path, std::string* problem) {
-    const Bytes b = BytesOf(path);
+    const Bytes b = ReadBytes(path);
     if (b.size() < 54) return Fail(problem, "shorter than the headers");
     if (b[0] != 'B' || b[1] != 'M') return Fail(problem, "no BM mark");
     const auto width = static_cast<std::int32_t>(U32(b, 18));
@@ -77,7 +77,7 @@ std::optional<Rgb> ReadBmp24(const std::string& path, std::string* problem) {
         return Fail(problem, "not 24-bit BI_RGB");
     if (width <= 0 || height <= 0) return Fail(problem, "not a bottom-up size");
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-    if (U32(b, 2) != b.size() || b.size() != 54 + stride * height)
+    if (U32(b, 2) != b.size() || U32(b, 34) != stride * height || b.size() != 54 + stride * height)
         return Fail(problem, "sizes do not add up");
     Rgb out{width, height, Bytes(static_cast<std::size_t>(width) * height * 3)};
     for (int y = 0; y < height; ++y) {
@@ -107,4 +107,4 @@ Difference Compare(const Rgb& a, const Rgb& b) {
     return d;
 }
 
-}  // namespace pt::win32::testing
+}  // namespace pt::testing

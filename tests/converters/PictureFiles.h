@@ -1,6 +1,5 @@
-// Helpers of the Win32 converter tests: the pictures made for them before the run (a
-// folder of netpbm and gm output), netpbm and 24-bit bitmap files read back, and pictures
-// compared.
+// Helpers of the converter tests on both builds: files read and written whole, netpbm
+// and 24-bit bitmap files read back, and pictures compared.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace pt::win32::testing {
+namespace pt::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -22,15 +21,16 @@ struct Rgb {
     }
 };
 
-Bytes BytesOf(const std::string& path);
+Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 
 // A raw netpbm file of 8-bit samples: P6 as it is, P5 with its grey in all three samples.
 std::optional<Rgb> ReadPnm(const std::string& path);
 
-// A bottom-up 24-bit BI_RGB bitmap with the 54 bytes of headers, the sizes adding up and
-// the row padding zero; empty (the reason in `problem`) when anything is off.
-std::optional<Rgb> ReadBmp24(const std::string& path, std::string* problem);
+// Our bitmap read back strictly: a bottom-up 24-bit BI_RGB bitmap with the 54 bytes of
+// headers, the sizes adding up and the row padding zero; empty (the reason in `problem`)
+// when anything is off.
+std::optional<Rgb> ReadBmp24(const std::string& path, std::string* problem = nullptr);
 
 struct Difference {
     int max = 0;      // the largest difference of one sample
@@ -39,4 +39,4 @@ struct Difference {
 // {256, 256} for pictures of different sizes.
 Difference Compare(const Rgb& a, const Rgb& b);
 
-}  // namespace pt::win32::testing
+}  // namespace pt::testing
