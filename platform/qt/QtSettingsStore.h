@@ -1,5 +1,7 @@
 // The per-user settings store on Linux: one INI file per application in the user's
-// configuration folder ($XDG_CONFIG_HOME/APP/APP.ini), readable and editable by hand.
+// configuration folder ($XDG_CONFIG_HOME/APP/APP.ini), readable and editable by hand. The
+// file is read as a person writes it (see IniText.h); a save changes the one line of its
+// key and keeps every other line, comments included.
 #pragma once
 
 #include "platform/SettingsStore.h"
@@ -8,8 +10,11 @@ namespace pt::posix {
 
 class QtSettingsStore : public SettingsStore {
 public:
+    // Raises "Bad file name or number" when a section header of the file lacks its "]",
+    // "Permission denied" when the file exists but cannot be read.
     std::string Get(const std::string& app, const std::string& section, const std::string& key,
                     const std::string& fallback) override;
+    // Raises "Permission denied" when the file cannot be read or replaced (nothing changes).
     void Save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override;
 

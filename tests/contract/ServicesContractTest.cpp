@@ -129,7 +129,8 @@ TEST_P(Contract, SettingsKeepTextExactlyAndFallBackOnlyWhenAbsent) {
     EXPECT_EQ(s.Get("Paneltrove", "FileListConf", "SourceDir", "dflt"), "dflt");
     s.Save("Paneltrove", "FileListConf", "TileMode", "");
     EXPECT_EQ(s.Get("Paneltrove", "FileListConf", "TileMode", "dflt"), "");
-    for (const std::string v : {"C:\\写真\\;a=b #c ", " 1", "x/y,z\"q"}) {
+    for (const std::string v :
+         {"C:\\写真\\;a=b #c ", " 1", "x/y,z\"q", "/home/me/a, b", "\"q\"", "@at"}) {
         s.Save("Paneltrove", "FileListConf", "SourceDir", v);
         EXPECT_EQ(s.Get("Paneltrove", "FileListConf", "SourceDir", ""), v);
     }
