@@ -24,8 +24,9 @@ void GetAttr::SetPathAttributes(const std::string& path, std::int32_t attributes
     Item(path)->SetAttributes(attributes);
 }
 
-void GetAttr::CopyFileOver(const std::string& source, const std::string& destination) {
-    Shared().CopyFile(source, destination, true);
+void GetAttr::CopyFileOver(const std::string& source, const std::string& destination,
+                           std::uint64_t maxBytes) {
+    Shared().CopyFile(source, destination, true, maxBytes);
 }
 
 }  // namespace pt

@@ -29,8 +29,12 @@ public:
     // set bits above 16 bits too).
     std::int32_t GetPathAttributes(const std::string& path);
     void SetPathAttributes(const std::string& path, std::int32_t attributes);
-    // Copies source to destination, replacing a file that is already there.
-    void CopyFileOver(const std::string& source, const std::string& destination);
+    // Copies source to destination, replacing a file that is already there. Raises the
+    // permission-denied error for a read-only destination, the path/file-access error for
+    // a source that is not a regular file, and the invalid-picture error for one of more
+    // than `maxBytes` bytes (see FileSystemObject::CopyFile).
+    void CopyFileOver(const std::string& source, const std::string& destination,
+                      std::uint64_t maxBytes = kAnyFileSize);
 
 private:
     FileSystemObject& Shared();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HistoryIndex.h"
+#include "PictureLimits.h"
 #include "RuntimeError.h"
 #include "Text.h"
 
@@ -107,7 +108,7 @@ void Wall::ChangeWallpaper() {
     const std::string extension = UpperCase(LastChars(picture, 4));
     std::string staging = JoinPath(programFolder, std::string("Paneltrove") + "Next" + extension);
 
-    s_.attr.CopyFileOver(picture, staging);
+    s_.attr.CopyFileOver(picture, staging, MaxPictureBytes(extension));
     s_.attr.SetPathAttributes(staging, kAttrNormal);
 
     // The status starts unset, which counts as success: the bitmap branch never sets it.

@@ -68,38 +68,39 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
                       true};
     }
     const int fd = dirfd(dir.get());
-    errno = 0;
-    while (const dirent* e = readdir(dir.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) {
+            if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
+            return out;
+        }
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        if (!NameMatches(namePattern, name)) continue;
+        if (!NameFitsHistory(name) || !NameMatches(namePattern, name)) continue;
         // The entry's type usually comes with the listing; only links and file systems
-        // that do not report it need a look at the entry itself.
-        mode_t mode;
+        // that do not report it need a look at the entry itself. Only folders and
+        // regular files are listed: a FIFO, socket or device (or a link to one, or a link
+        // to nothing) is not a picture, and a copy of it would block or never end.
+        mode_t mode = 0;
         switch (e->d_type) {
             case DT_REG:
-                mode = S_IFREG | S_IWUSR;
+                mode = S_IFREG;
                 break;
             case DT_DIR:
-                mode = S_IFDIR | S_IWUSR;
+                mode = S_IFDIR;
                 break;
             case DT_LNK:
             case DT_UNKNOWN:
-                if (fstatat(fd, name, &st, 0) == 0) {
-                    mode = (st.st_mode & S_IFMT) | S_IWUSR;
-                } else {
-                    mode = S_IFLNK | S_IWUSR;  // a dangling link: an entry like any other
-                }
+                if (fstatat(fd, name, &st, 0) == 0) mode = st.st_mode & S_IFMT;
                 break;
             default:
-                mode = S_IFIFO | S_IWUSR;
                 break;
         }
-        out.entries.push_back({name, AttributesOf(name, mode)});
-        errno = 0;
+        if (S_ISREG(mode) || S_ISDIR(mode)) {
+            out.entries.push_back({name, AttributesOf(name, mode | S_IWUSR)});
+        }
     }
-    if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
-    return out;
 }
 
 std::string PosixFileSystem::ReadTextFile(const std::string& path) {

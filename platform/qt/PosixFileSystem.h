@@ -13,6 +13,8 @@ std::int32_t AttributesOf(const std::string& name, mode_t mode);
 
 class PosixFileSystem : public FileSystem {
 public:
+    // Folders and regular files only, links followed; names matched by fnmatch (letter
+    // case counts). See FileSystem::List for what is left out.
     DirectoryContents List(const std::string& pattern) override;
     std::string ReadTextFile(const std::string& path) override;
     void ReplaceTextFile(const std::string& path, std::string_view content) override;

@@ -69,11 +69,16 @@ std::unique_ptr<FileSystemItem> PosixFileSystemObject::GetFile(const std::string
 }
 
 void PosixFileSystemObject::CopyFile(const std::string& source, const std::string& destination,
-                                     bool overwrite) {
+                                     bool overwrite, std::uint64_t maxBytes) {
+    // What a source may be, asked of the entry and then of the opened descriptor.
+    auto check = [maxBytes](const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) throw RuntimeError(kFileNotFound);
+        if (!S_ISREG(st.st_mode)) throw RuntimeError(kPathFileAccessError);
+        if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw RuntimeError(kInvalidPicture);
+    };
     struct stat src;
-    if (::stat(source.c_str(), &src) != 0 || S_ISDIR(src.st_mode)) {
-        throw RuntimeError(kFileNotFound);
-    }
+    if (::stat(source.c_str(), &src) != 0) throw RuntimeError(kFileNotFound);
+    check(src);
     struct stat dst;
     if (::stat(destination.c_str(), &dst) == 0) {
         if (!overwrite) throw RuntimeError(kFileAlreadyExists);
@@ -82,8 +87,15 @@ void PosixFileSystemObject::CopyFile(const std::string& source, const std::strin
             throw RuntimeError(kPermissionDenied);
         }
     }
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0) throw ErrorFromErrno(errno);
+    try {
+        if (::fstat(in, &src) != 0) throw ErrorFromErrno(errno);
+        check(src);
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
     const int out =
         ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, src.st_mode & 0777);
     if (out < 0) {
@@ -93,6 +105,8 @@ void PosixFileSystemObject::CopyFile(const std::string& source, const std::strin
     }
     char buf[1 << 16];
     int err = 0;
+    bool tooLarge = false;
+    std::uint64_t copied = 0;
     for (;;) {
         const ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
@@ -101,6 +115,11 @@ void PosixFileSystemObject::CopyFile(const std::string& source, const std::strin
             break;
         }
         if (n == 0) break;
+        copied += static_cast<std::uint64_t>(n);
+        if (copied > maxBytes) {
+            tooLarge = true;
+            break;
+        }
         ssize_t done = 0;
         while (done < n) {
             const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
@@ -115,6 +134,7 @@ void PosixFileSystemObject::CopyFile(const std::string& source, const std::strin
     }
     ::close(in);
     if (::close(out) != 0 && !err) err = errno;
+    if (tooLarge) throw RuntimeError(kInvalidPicture);
     if (err) throw ErrorFromErrno(err);
 }
 

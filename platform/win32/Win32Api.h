@@ -28,6 +28,11 @@ class Kernel32 {
     PT_ENTRY(FindFirstFileA);
     PT_ENTRY(FindNextFileA);
     PT_ENTRY(FindClose);
+    PT_ENTRY(FindFirstFileW);
+    PT_ENTRY(FindNextFileW);
+    PT_ENTRY(CreateFileW);
+    PT_ENTRY(GetFileType);
+    PT_ENTRY(GetFileSizeEx);
     PT_ENTRY(CreateFileA);
     PT_ENTRY(ReadFile);
     PT_ENTRY(WriteFile);

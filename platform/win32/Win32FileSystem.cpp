@@ -1,6 +1,7 @@
 #include "Win32FileSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Win32Api.h"
 #include "Win32Errors.h"
@@ -44,8 +45,8 @@ class FileHandle {
     HANDLE h_;
 };
 
-bool IsDotName(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+bool IsDotName(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
 // The folder part of a path with its separator, for GetTempFileNameA ("." for a bare name).
@@ -60,14 +61,16 @@ std::string FolderOf(const std::string& path) {
 
 DirectoryContents Win32FileSystem::List(const std::string& pattern) {
     Kernel32& k = api_.kernel32;
-    std::string query = AnsiFromUtf8(k, pattern);
+    // A pattern that the code page cannot hold is refused, as by every "A" function.
+    AnsiFromUtf8(k, pattern);
+    std::wstring query = WideFromUtf8(k, pattern);
     // An empty last part matches every name.
-    if (query.empty() || query.back() == '\\' || query.back() == '/' || query.back() == ':') {
-        query += '*';
+    if (query.empty() || query.back() == L'\\' || query.back() == L'/' || query.back() == L':') {
+        query += L'*';
     }
     DirectoryContents out;
-    WIN32_FIND_DATAA data;
-    const HANDLE h = k.FindFirstFileA(query.c_str(), &data);
+    WIN32_FIND_DATAW data;
+    const HANDLE h = k.FindFirstFileW(query.c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) {
         switch (const DWORD err = k.GetLastError()) {
             case ERROR_FILE_NOT_FOUND:
@@ -82,9 +85,13 @@ DirectoryContents Win32FileSystem::List(const std::string& pattern) {
     FindHandle closer(k, h);
     do {
         if (IsDotName(data.cFileName)) continue;
-        out.entries.push_back(
-            {Utf8FromAnsi(k, data.cFileName), static_cast<std::int32_t>(data.dwFileAttributes)});
-    } while (k.FindNextFileA(h, &data));
+        // Listed with the wide functions, so that a name the code page cannot hold is
+        // seen as it is and left out, rather than handed on as a look-alike or as "?".
+        if (!ExactAnsiFromWide(k, data.cFileName)) continue;
+        std::string name = Utf8FromWide(k, data.cFileName);
+        if (!NameFitsHistory(name)) continue;
+        out.entries.push_back({std::move(name), static_cast<std::int32_t>(data.dwFileAttributes)});
+    } while (k.FindNextFileW(h, &data));
     if (const DWORD err = k.GetLastError(); err != ERROR_NO_MORE_FILES) {
         throw ErrorFromWin32(err, kPathNotFound);
     }

@@ -1,4 +1,4 @@
-// The Windows file system: the directory listing over FindFirstFileA/FindNextFileA with the
+// The Windows file system: the directory listing over FindFirstFileW/FindNextFileW with the
 // real attribute bits, text files in the ANSI code page, the folder of the running program.
 #pragma once
 
@@ -12,9 +12,11 @@ class Win32FileSystem : public FileSystem {
   public:
     explicit Win32FileSystem(Win32Api& api) : api_(api) {}
 
-    // Names are matched as FindFirstFileA matches them (letter case ignored). A folder
+    // Names are matched as FindFirstFileW matches them (letter case ignored). A folder
     // that does not exist, or a path that is not one, gives no entries; the folder's
-    // identity is not known on this platform.
+    // identity is not known on this platform. A pattern that the ANSI code page cannot
+    // hold exactly raises the bad-file-name error; a name it cannot hold exactly is left
+    // out (a folder too), as the rest of the system passes paths in that code page.
     DirectoryContents List(const std::string& pattern) override;
     // The file's text is in the ANSI code page; it comes back as UTF-8.
     std::string ReadTextFile(const std::string& path) override;

@@ -54,6 +54,19 @@ class Win32Item : public FileSystemItem {
     std::string path_;
 };
 
+// The opened source of a copy, closed when the copy has ended.
+class SourceHandle {
+public:
+    SourceHandle(Kernel32& k, HANDLE h) : k_(k), h_(h) {}
+    ~SourceHandle() { k_.CloseHandle(h_); }
+    SourceHandle(const SourceHandle&) = delete;
+    SourceHandle& operator=(const SourceHandle&) = delete;
+
+private:
+    Kernel32& k_;
+    HANDLE h_;
+};
+
 // COM for the program's single user-interface thread, initialised at the first creation
 // and left to the end of the process.
 void InitialiseComOnce(Ole32& ole32) {
@@ -91,7 +104,24 @@ std::unique_ptr<FileSystemItem> Win32FileSystemObject::GetFile(const std::string
 }
 
 void Win32FileSystemObject::CopyFile(const std::string& source, const std::string& destination,
-                                     bool overwrite) {
+                                     bool overwrite, std::uint64_t maxBytes) {
+    Kernel32& k = api_.kernel32;
+    const HANDLE in = k.CreateFileW(WideFromUtf8(k, source).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) {
+        const DWORD err = k.GetLastError();
+        // A folder cannot be opened as a file: it is no file, as the component says.
+        const DWORD a = k.GetFileAttributesW(WideFromUtf8(k, source).c_str());
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+            throw RuntimeError(kFileNotFound);
+        }
+        throw ErrorFromWin32(err);
+    }
+    SourceHandle held(k, in);
+    if (k.GetFileType(in) != FILE_TYPE_DISK) throw RuntimeError(kPathFileAccessError);
+    LARGE_INTEGER size{};
+    if (!k.GetFileSizeEx(in, &size)) throw ErrorFromWin32(k.GetLastError());
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) throw RuntimeError(kInvalidPicture);
     if (overwrite) {
         const DWORD a =
             api_.kernel32.GetFileAttributesW(WideFromUtf8(api_.kernel32, destination).c_str());

@@ -22,10 +22,14 @@ class Win32FileSystemObject : public FileSystemObject {
     bool FolderExists(const std::string& path) override;
     std::unique_ptr<FileSystemItem> GetFolder(const std::string& path) override;
     std::unique_ptr<FileSystemItem> GetFile(const std::string& path) override;
-    // The component's CopyFile. A read-only destination is refused before the copy, as
-    // Windows refuses it, also where the platform would let the process write it.
-    void CopyFile(const std::string& source, const std::string& destination,
-                  bool overwrite) override;
+    // The component's CopyFile. The source is opened first and checked on its handle (a
+    // file on a disk, not a device or a pipe; its size within `maxBytes`) and held open,
+    // others allowed to read it but neither to write, rename nor delete it, until the
+    // component has copied it: what was checked is what is copied. A read-only
+    // destination is refused before the copy, as Windows refuses it, also where the
+    // platform would let the process write it.
+    void CopyFile(const std::string& source, const std::string& destination, bool overwrite,
+                  std::uint64_t maxBytes) override;
 
   private:
     std::unique_ptr<FileSystemItem> Item(const wchar_t* member, const std::string& path);

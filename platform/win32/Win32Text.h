@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,13 @@ std::wstring WideForDisplay(Kernel32& k, std::string_view text);
 // UTF-8 from UTF-16 (an unpaired surrogate becomes U+FFFD).
 std::string Utf8FromWide(Kernel32& k, std::wstring_view text);
 
-// The text in the ANSI code page. Text that the code page cannot hold exactly (no
-// best-fit stand-ins, no "?" for a missing character) raises `error`, so that a path
-// never reaches a file function as a different path or as a wildcard pattern.
+// UTF-16 text in the ANSI code page when the code page holds it exactly: no best-fit
+// stand-in ("é" as "e"), no default character ("?", a wildcard), and the ANSI text turns
+// back into the same UTF-16. Nothing otherwise (an unpaired surrogate included).
+std::optional<std::string> ExactAnsiFromWide(Kernel32& k, std::wstring_view text);
+// The text in the ANSI code page. Text that the code page cannot hold exactly (see
+// ExactAnsiFromWide) raises `error`, so that a path never reaches a file function as a
+// different path or as a wildcard pattern.
 std::string AnsiFromUtf8(Kernel32& k, std::string_view text,
                          std::int32_t error = kBadFileNameOrNumber);
 // UTF-8 from text in the ANSI code page.

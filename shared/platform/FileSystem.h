@@ -27,6 +27,12 @@ struct FolderId {
     friend bool operator==(const FolderId&, const FolderId&) = default;
 };
 
+// True when the history file can hold the name: it holds no line feed or carriage
+// return, which end the history's lines, and no TAB, which parts a line's fields.
+inline bool NameFitsHistory(std::string_view name) {
+    return name.find_first_of("\n\r\t") == std::string_view::npos;
+}
+
 struct DirEntry {
     std::string name;          // bare name, no folder part
     std::int32_t attributes;   // at least the directory, hidden and system bits
@@ -48,7 +54,14 @@ public:
     // ("*" and "?" wildcards; "*.*" matches every name; no wildcard matches the exact
     // name; an empty last part matches every name). A folder that does not exist gives
     // no entries. Raises a RuntimeError when the folder cannot be read (no permission,
-    // a device that is not ready, an unusable path).
+    // a device that is not ready, an unusable path), and for a pattern that the platform
+    // cannot take exactly (on Windows: text the ANSI code page cannot hold).
+    //
+    // Left out, as if they were not there, are the entries that the system cannot keep
+    // or copy as pictures, folders as well as files: a name that the history file cannot
+    // hold (see NameFitsHistory); on Windows a name that the ANSI code page cannot hold
+    // exactly; on Linux an entry that is neither a folder nor a regular file after
+    // following a link (a FIFO, socket or device, a link to one, a link to nothing).
     virtual DirectoryContents List(const std::string& pattern) = 0;
 
     // The whole content of a text file, converted from the platform's encoding of text

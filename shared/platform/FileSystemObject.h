@@ -7,6 +7,9 @@
 
 namespace pt {
 
+// The byte limit of a copy that takes a file of any size.
+inline constexpr std::uint64_t kAnyFileSize = UINT64_MAX;
+
 // One file or folder got from the object.
 class FileSystemItem {
 public:
@@ -32,9 +35,15 @@ public:
     // The file at the path; raises the file-not-found error when there is none.
     virtual std::unique_ptr<FileSystemItem> GetFile(const std::string& path) = 0;
     // Copies one file. With `overwrite` an existing destination is replaced; a read-only
-    // destination raises the permission-denied error, a missing source file-not-found.
-    virtual void CopyFile(const std::string& source, const std::string& destination,
-                          bool overwrite) = 0;
+    // destination raises the permission-denied error, a missing source (or a folder)
+    // file-not-found. A source that is not a regular file (a FIFO, socket or device, or a
+    // link to one) raises the path/file-access error, and one of more than `maxBytes`
+    // bytes the invalid-picture error. Both are checked on the opened source, opened
+    // without blocking, before the destination is touched (a source that grows past the
+    // limit while it is copied raises the same error), so that no path can block the copy
+    // or stream into the destination without end.
+    virtual void CopyFile(const std::string& source, const std::string& destination, bool overwrite,
+                          std::uint64_t maxBytes) = 0;
 };
 
 // Creates file-system objects, as the platform creates a component by its class name.

@@ -113,15 +113,52 @@ TEST_P(Contract, CopyReplacesButNotAReadOnlyDestination) {
     FileSystemObject& fso = b->Object();
     b->MakeFile(At("src"), "new");
     b->MakeFile(At("dst"), "old content");
-    fso.CopyFile(At("src"), At("dst"), true);
+    fso.CopyFile(At("src"), At("dst"), true, kAnyFileSize);
     EXPECT_EQ(b->ContentOf(At("dst")), "new");
-    fso.CopyFile(At("src"), At("fresh"), true);
+    fso.CopyFile(At("src"), At("fresh"), true, kAnyFileSize);
     EXPECT_EQ(b->ContentOf(At("fresh")), "new");
     b->SetReadOnly(At("dst"), true);
     b->MakeFile(At("src"), "newer");
-    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("src"), At("dst"), true); }), kPermissionDenied);
+    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("src"), At("dst"), true, kAnyFileSize); }),
+              kPermissionDenied);
     EXPECT_EQ(b->ContentOf(At("dst")), "new");
-    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("none"), At("dst2"), true); }), kFileNotFound);
+    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("none"), At("dst2"), true, kAnyFileSize); }),
+              kFileNotFound);
+}
+
+TEST_P(Contract, CopyRefusesASourceOverItsByteLimitBeforeTouchingTheDestination) {
+    FileSystemObject& fso = b->Object();
+    b->MakeFile(At("src"), "0123456789");
+    b->MakeFile(At("dst"), "old");
+    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("src"), At("dst"), true, 9); }), kInvalidPicture);
+    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("src"), At("fresh"), true, 9); }), kInvalidPicture);
+    EXPECT_EQ(b->ContentOf(At("dst")), "old");
+    EXPECT_FALSE(b->Exists(At("fresh")));
+    fso.CopyFile(At("src"), At("dst"), true, 10);
+    EXPECT_EQ(b->ContentOf(At("dst")), "0123456789");
+    // A folder is no file to copy, whatever the limit.
+    b->MakeFolder(At("dir"));
+    EXPECT_EQ(ErrorOf([&] { fso.CopyFile(At("dir"), At("dst"), true, kAnyFileSize); }),
+              kFileNotFound);
+}
+
+// The history holds one path, a TAB and a stamp per line: a name with a line break or a
+// TAB would break it, so the listing leaves such a name out, a folder's too. Windows
+// itself refuses these names, so only the backends that can make them have them.
+TEST_P(Contract, NamesTheHistoryCannotHoldAreNotListed) {
+    b->MakeFile(At("ok.jpg"), "");
+    int made = 0;
+    for (const std::string name : {"line\nfeed.jpg", "carriage\rreturn.jpg", "tab\tname.jpg"}) {
+        b->MakeFile(At(name), "");
+        made += b->Exists(At(name));
+    }
+    b->MakeFolder(At("tab\tdir"));
+    made += b->Exists(At("tab\tdir"));
+    if (made == 0) GTEST_SKIP() << "this platform holds no such name";
+    EXPECT_EQ(made, 4);
+    EXPECT_THAT(Names(At("*")), ElementsAre("ok.jpg"));
+    EXPECT_THAT(Names(At("*.jpg")), ElementsAre("ok.jpg"));
+    EXPECT_THAT(Names(At("tab\tname.jpg")), IsEmpty());
 }
 
 TEST_P(Contract, SettingsKeepTextExactlyAndFallBackOnlyWhenAbsent) {

@@ -166,7 +166,7 @@ DirectoryContents FakeFileSystem::List(const std::string& pattern) {
     out.folder = {0, dir->id, true};
     if (namePattern.empty() || namePattern == "*.*") namePattern = "*";
     for (const std::string& name : dir->children) {
-        if (!WildcardMatch(namePattern.c_str(), name.c_str())) continue;
+        if (!NameFitsHistory(name) || !WildcardMatch(namePattern.c_str(), name.c_str())) continue;
         out.entries.push_back({name, Find(JoinPath(folder, name))->attributes});
     }
     return out;
@@ -235,11 +235,13 @@ std::unique_ptr<FileSystemItem> FakeFileSystemObject::GetFile(const std::string&
 }
 
 void FakeFileSystemObject::CopyFile(const std::string& source, const std::string& destination,
-                                    bool overwrite) {
+                                    bool overwrite, std::uint64_t maxBytes) {
     fs_.log.push_back("copy " + source + " -> " + destination);
+    fs_.copyLimits[destination] = maxBytes;
     fs_.CheckFailure(source, "copy");
     fs_.CheckFailure(destination, "copy");
     if (!fs_.Exists(source) || fs_.IsFolder(source)) throw RuntimeError(kFileNotFound);
+    if (fs_.Content(source).size() > maxBytes) throw RuntimeError(kInvalidPicture);
     if (fs_.Exists(destination)) {
         if (!overwrite) throw RuntimeError(kFileAlreadyExists);
         if (fs_.IsFolder(destination) || (fs_.AttributesOf(destination) & kAttrReadOnly)) {

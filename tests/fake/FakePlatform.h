@@ -74,6 +74,7 @@ public:
     std::string currentFolder;
     std::string windowsDirectory;
     std::vector<std::string> log;  // "list PATTERN", "read P", "replace P", "delete P", ...
+    std::map<std::string, std::uint64_t> copyLimits;  // destination -> its last copy's limit
 
 private:
     struct Node {
@@ -98,8 +99,10 @@ public:
     bool FolderExists(const std::string& path) override;
     std::unique_ptr<FileSystemItem> GetFolder(const std::string& path) override;
     std::unique_ptr<FileSystemItem> GetFile(const std::string& path) override;
-    void CopyFile(const std::string& source, const std::string& destination,
-                  bool overwrite) override;
+    // Checks as the real ones do, in their order; a "copy" failure set on the source
+    // stands in for a source that is not a regular file.
+    void CopyFile(const std::string& source, const std::string& destination, bool overwrite,
+                  std::uint64_t maxBytes) override;
 
 private:
     FakeFileSystem& fs_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,28 @@ TEST_F(ChangerProgram, EachRunShowsTheNextPictureOnceAroundAndEndsByItself) {
         EXPECT_FALSE(fs::exists(root / "data/Paneltrove/PaneltroveNext.BMP"));
     }
     EXPECT_THAT(picks, ::testing::UnorderedElementsAreArray(pictures));
+}
+
+// A tree of names the history cannot hold and of entries that are no pictures: each run
+// shows the one real picture and ends by itself, and the history stays readable.
+TEST_F(ChangerProgram, AHostileTreeNeitherBreaksNorHangsTheRotation) {
+    const std::string ok = (root / "pics/ok.bmp").string();
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(ok), "BMP"));
+    for (const char* name : {"line\nfeed.bmp", "tab\tname.bmp", "cr\rname.bmp"}) {
+        fs::copy_file(ok, root / "pics" / name);
+    }
+    ASSERT_EQ(mkfifo((root / "pics/pipe.bmp").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "pics/zero.bmp");
+
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(Run(), 0) << "run " << run;
+        const auto history = History();
+        ASSERT_EQ(history.size(), 1u) << "run " << run;
+        EXPECT_EQ(history.begin()->first, ok);
+        EXPECT_NE(history.begin()->second, "00000000000000");
+    }
 }
 
 }  // namespace

@@ -1,12 +1,25 @@
-// The folder scanner over the real Linux file system: links, dot names, the history file.
+// The folder scanner over the real Linux file system: links, dot names, the history file,
+// hostile trees; and the staging copy's refusals of what is no picture.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 
+#include "ErrorOf.h"
+#include "PictureLimits.h"
 #include "PosixFileSystem.h"
+#include "PosixFileSystemObject.h"
 #include "Recursive.h"
 
 namespace pt {
@@ -66,10 +79,15 @@ TEST_F(LinuxScan, ALinkedFolderElsewhereIsScannedOnceAndDanglingLinksAreHarmless
     fs::create_directory_symlink(root + "/elsewhere", root + "/pics/link2");
     fs::create_symlink(root + "/nothing", root + "/pics/dangling.jpg");
     fs::create_symlink(root + "/nothing", root + "/pics/dangling-dir");
+    fs::create_symlink(root + "/pics/a.jpg", root + "/pics/alias.jpg");
     const auto listed = Listed(root + "/pics");
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
                             [](const std::string& p) { return p.ends_with("/e.png"); }),
               1);
+    // A link to a picture is one; a link to nothing is none, and is left out.
+    EXPECT_THAT(listed, ::testing::Contains("/pics/alias.jpg"));
+    EXPECT_THAT(listed, ::testing::Not(::testing::Contains("/pics/dangling.jpg")));
+    EXPECT_EQ(listed.size(), 3u);
     EXPECT_THAT(messages.shown, IsEmpty());
     EXPECT_EQ(result, std::to_string(listed.size()));
 }
@@ -89,6 +107,129 @@ TEST_F(LinuxScan, AnUnreadableSubFolderIsAScanFailure) {
     Listed(root + "/pics");
     EXPECT_EQ(result, "-1");
     fs::permissions(root + "/pics/locked", fs::perms::owner_all);
+}
+
+// A socket bound at the path, left in place when the descriptor closes.
+void MakeSocket(const std::string& path) {
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(s);
+}
+
+// What the history cannot hold, and what is no picture, beside one ordinary picture: only
+// that one is listed, with no message, whatever the hostile entry is.
+TEST_F(LinuxScan, AHostileEntryIsLeftOutAndTheRestIsListed) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& pics)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a file name with a line feed", [&](auto& d) { Touch(d + "/line\nfeed.jpg"); }},
+        {"a file name with a carriage return",
+         [&](auto& d) { Touch(d + "/carriage\rreturn.png"); }},
+        {"a file name with a TAB", [&](auto& d) { Touch(d + "/tab\tname.gif"); }},
+        {"a folder name with a line feed", [&](auto& d) { Touch(d + "/line\nfeed/in.jpg"); }},
+        {"a folder name with a carriage return", [&](auto& d) { Touch(d + "/cr\r/in.bmp"); }},
+        {"a folder name with a TAB", [&](auto& d) { Touch(d + "/tab\tdir/in.png"); }},
+        {"a FIFO",
+         [&](auto& d) { ASSERT_EQ(::mkfifo((root + "/" + d + "/pipe.jpg").c_str(), 0600), 0); }},
+        {"a socket", [&](auto& d) { MakeSocket(root + "/" + d + "/sock.png"); }},
+        {"a link to a device",
+         [&](auto& d) { fs::create_symlink("/dev/zero", root + "/" + d + "/zero.bmp"); }},
+        {"a link to a FIFO",
+         [&](auto& d) {
+             ASSERT_EQ(::mkfifo((root + "/elsewhere.fifo").c_str(), 0600), 0);
+             fs::create_symlink(root + "/elsewhere.fifo", root + "/" + d + "/fifo-link.jpg");
+         }},
+        {"a link to a folder under a name with a TAB",
+         [&](auto& d) {
+             Touch("target/t.jpg");
+             fs::create_directory_symlink(root + "/target", root + "/" + d + "/link\tdir");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        fs::create_directory(root);
+        Touch("pics/ok.jpg");
+        c.make("pics");
+        messages.shown.clear();
+        EXPECT_THAT(Listed(root + "/pics"), ::testing::ElementsAre("/pics/ok.jpg"));
+        EXPECT_EQ(result, "1");
+        EXPECT_THAT(messages.shown, IsEmpty());
+    }
+}
+
+using pt::testing::ErrorOf;
+
+// The staging copy on the real file system: what is no regular file, or larger than any
+// picture of its format could be, is refused before the destination is touched.
+class LinuxCopy : public LinuxScan {
+protected:
+    // The copy's error number. The copy runs on a thread of its own; should it block
+    // (in the open of a FIFO, or reading it), the FIFO gets a writer that lets it go and
+    // the test fails instead of hanging.
+    std::int32_t BoundedCopy(const std::string& source, std::uint64_t maxBytes,
+                             const std::string& fifo = {}) {
+        std::packaged_task<std::int32_t()> task(
+            [&] { return ErrorOf([&] { object.CopyFile(source, target, true, maxBytes); }); });
+        std::future<std::int32_t> done = task.get_future();
+        std::thread copier(std::move(task));
+        if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the copy of " << source << " blocked";
+            if (!fifo.empty()) {
+                const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (w >= 0) ::close(w);
+            }
+        }
+        copier.join();
+        return done.get();
+    }
+
+    void SetUp() override {
+        LinuxScan::SetUp();
+        target = root + "/PaneltroveNext.BMP";
+    }
+
+    posix::PosixFileSystemObject object;
+    std::string target;
+};
+
+TEST_F(LinuxCopy, WhatIsNoRegularFileIsRefusedWithoutBlocking) {
+    const std::string fifo = root + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, root + "/fifo-link.jpg");
+    fs::create_symlink("/dev/zero", root + "/zero.bmp");
+    MakeSocket(root + "/sock.png");
+    // A small limit: should the type check ever fail, /dev/zero still ends at once.
+    constexpr std::uint64_t kLimit = 1 << 20;
+    for (const char* name : {"pipe.jpg", "fifo-link.jpg", "zero.bmp", "sock.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(BoundedCopy(root + "/" + name, kLimit, fifo), kPathFileAccessError);
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+TEST_F(LinuxCopy, AFileLargerThanAnyPictureOfItsFormatIsRefusedBeforeTheCopy) {
+    std::ofstream(target) << "the staging copy of an earlier run";
+    const std::uint64_t limit = MaxPictureBytes(".BMP");
+    for (const std::uint64_t size : {limit + 1, std::uint64_t{1} << 40}) {
+        SCOPED_TRACE(size);
+        const std::string big = root + "/big.bmp";
+        std::ofstream(big).close();
+        ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(size)), 0);  // sparse: no disk
+        EXPECT_EQ(BoundedCopy(big, limit), kInvalidPicture);
+        EXPECT_EQ(fs::file_size(target), 34u);  // untouched
+    }
+    // Within the limit it is copied.
+    Touch("small.bmp");
+    EXPECT_EQ(BoundedCopy(root + "/small.bmp", limit), 0);
+    EXPECT_EQ(fs::file_size(target), 1u);
 }
 
 TEST_F(LinuxScan, AMissingSourceFolderListsNothing) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "PictureLimits.h"
 #include "WallFixture.h"
 
 namespace pt::testing {
@@ -53,6 +54,15 @@ TEST_F(ChangeTest, ABitmapIsCopiedOnceAndBecomesTheWallpaper) {
     EXPECT_THAT(clock.slept, ElementsAre(2000u));
     EXPECT_THAT(messages.shown, IsEmpty());
     EXPECT_FALSE(fs.Exists(staging));
+}
+
+// The staging copy takes no more than a picture of its format can be, by the upper-cased
+// extension, so that a sparse or endless file never fills the program folder's disk.
+TEST_F(ChangeTest, TheStagingCopyIsBoundedByThePictureFormat) {
+    AddPictures({"photo.jpg"});
+    Change();
+    EXPECT_EQ(fs.copyLimits.at(P("/prog/PaneltroveNext.JPG")), MaxPictureBytes(".JPG"));
+    EXPECT_LT(MaxPictureBytes(".JPG"), kAnyFileSize);
 }
 
 TEST_F(ChangeTest, AGifThatTheConverterRejectsIsConvertedByTheFallbackInTheFirstAttempt) {

@@ -1,12 +1,20 @@
-// The folder scanner and the history-file presence test over the real FindFirstFileA, with
-// the attributes set by SetFileAttributesA.
+// The folder scanner and the history-file presence test over the real FindFirstFileW, with
+// the attributes set by SetFileAttributesA; names the ANSI code page cannot hold; the
+// staging copy's refusals.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Win32Headers.h"
+// after the headers above: the sparse-file control code
+#include <winioctl.h>
+
 #include "DirListing.h"
+#include "ErrorOf.h"
+#include "PictureLimits.h"
 #include "Recursive.h"
 #include "Win32Api.h"
 #include "Win32FileSystem.h"
+#include "Win32FileSystemObject.h"
 #include "Win32LibraryLoader.h"
 #include "Win32Testing.h"
 
@@ -110,6 +118,58 @@ TEST_F(Win32Scan, OnlyAFileWithoutHiddenOrSystemCountsAsPresent) {
     EXPECT_FALSE(listing.NormalFilePresent(At("system.db")));
     EXPECT_FALSE(listing.NormalFilePresent(At("folder.db")));
     EXPECT_FALSE(listing.NormalFilePresent(At("none.db")));
+}
+
+// The rest of the system hands paths on in the ANSI code page: a name it cannot hold
+// exactly is left out, rather than listed as a look-alike ("naive.gif") or as "?" (a
+// wildcard), and a folder so named is not entered. Japanese names are held and listed.
+TEST_F(Win32Scan, NamesTheCodePageCannotHoldAreLeftOutFoldersToo) {
+    if (::GetACP() != 932) GTEST_SKIP() << "needs the Japanese ANSI code page (932)";
+    Folder("pics");
+    Touch("pics\\写真.png");
+    Touch("pics\\naïve.gif");
+    Touch("pics\\사진.png");
+    Touch("pics\\naive.gif");  // the look-alike that a best-fit listing would hand on
+    Folder("pics\\Café");
+    Touch("pics\\Café\\in.jpg");
+    Folder("pics\\表示");
+    Touch("pics\\表示\\能力.jpg");
+    EXPECT_THAT(Listed(At("pics")), UnorderedElementsAre("\\pics\\写真.png", "\\pics\\naive.gif",
+                                                         "\\pics\\表示\\能力.jpg"));
+    EXPECT_EQ(result, "3");
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+using pt::testing::ErrorOf;
+
+// The copy through the component checks the opened source first: a device is refused, and
+// so is a file larger than any picture of its format could be (a sparse terabyte here),
+// before the destination is touched.
+TEST_F(Win32Scan, TheCopyRefusesADeviceAndAFileLargerThanAnyPictureOfItsFormat) {
+    auto object = Win32FileSystemObjectFactory(api).Create();
+    const std::string target = At("PaneltroveNext.BMP");
+    MakeFile(target, "earlier");
+    EXPECT_EQ(ErrorOf([&] { object->CopyFile("NUL", target, true, 1 << 20); }),
+              kPathFileAccessError);
+
+    const std::string big = At("big.bmp");
+    const HANDLE h = ::CreateFileW(W(big).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD ignored = 0;  // sparse where the file system can, so the test costs no disk
+    ::DeviceIoControl(h, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = LONGLONG{1} << 40;
+    const bool sized = ::SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
+    ::CloseHandle(h);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(ErrorOf([&] { object->CopyFile(big, target, true, MaxPictureBytes(".BMP")); }),
+              kInvalidPicture);
+    EXPECT_EQ(ContentOf(target), "earlier");
+
+    MakeFile(At("small.bmp"), "BM");
+    object->CopyFile(At("small.bmp"), target, true, MaxPictureBytes(".BMP"));
+    EXPECT_EQ(ContentOf(target), "BM");
 }
 
 }  // namespace

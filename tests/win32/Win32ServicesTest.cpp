@@ -146,7 +146,8 @@ TEST_F(Win32Object, AFoldersAttributesAreReadAndSet) {
 TEST_F(Win32Object, ACopyIntoAMissingFolderIsPathNotFound) {
     auto fso = Win32FileSystemObjectFactory(api).Create();
     MakeFile(At("src"));
-    EXPECT_EQ(ErrorOf([&] { fso->CopyFile(At("src"), At("none\\dst"), true); }), kPathNotFound);
+    EXPECT_EQ(ErrorOf([&] { fso->CopyFile(At("src"), At("none\\dst"), true, kAnyFileSize); }),
+              kPathNotFound);
 }
 
 struct ResultCase {
