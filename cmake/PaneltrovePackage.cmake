@@ -1,5 +1,5 @@
-# The Windows package: a zip with both programs (and the converter libraries, once they
-# are built for Windows) side by side in one folder, as they must be installed.
+# The Windows package: a zip with both programs and the converter libraries side by side in
+# one folder, as they must be installed, and the English README and the Japanese guide.
 install(TARGETS Paneltrove PaneltroveConfig RUNTIME DESTINATION .)
 foreach(lib gif2bmp imgconv)
     if(TARGET ${lib})
@@ -7,6 +7,17 @@ foreach(lib gif2bmp imgconv)
     endif()
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+# Beside it the guide in Japanese, as a text file that Notepad opens on a Japanese Windows.
+find_program(PT_ICONV iconv REQUIRED)
+set(PT_GUIDE_JA ${PROJECT_SOURCE_DIR}/docs/ja/guide.md)
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/README-ja.txt
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PT_GUIDE_JA} -DOUTPUT=${CMAKE_BINARY_DIR}/README-ja.txt
+            -DICONV=${PT_ICONV} -P ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake
+    DEPENDS ${PT_GUIDE_JA} ${PROJECT_SOURCE_DIR}/cmake/TextForWindows.cmake)
+add_custom_target(guide_ja ALL DEPENDS ${CMAKE_BINARY_DIR}/README-ja.txt)
+install(FILES ${CMAKE_BINARY_DIR}/README-ja.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)

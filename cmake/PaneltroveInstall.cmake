@@ -1,0 +1,66 @@
+# The Linux install (layout in PaneltroveInstallDirs.cmake) and its Debian package.
+# The programs and the converter libraries are installed by their own folders; this file
+# installs the rest and sets up `cpack -G DEB` (the preset `package`).
+
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+           OUTPUT_VARIABLE PT_FULL_BINDIR)
+cmake_path(ABSOLUTE_PATH PT_INSTALL_DOCDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+           OUTPUT_VARIABLE PT_FULL_DOCDIR)
+set(_pt_linux ${PROJECT_SOURCE_DIR}/packaging/linux)
+set(_pt_out ${CMAKE_BINARY_DIR}/packaging)
+
+# The entries name the installed programs by their full path, so they need no PATH.
+configure_file(${_pt_linux}/PaneltroveConfig.desktop.in ${_pt_out}/PaneltroveConfig.desktop @ONLY)
+configure_file(${_pt_linux}/Paneltrove.desktop.in ${_pt_out}/autostart/Paneltrove.desktop @ONLY)
+configure_file(${_pt_linux}/paneltrove.service.in ${_pt_out}/paneltrove.service @ONLY)
+
+# The menu entry; the login start only as a file the user copies into ~/.config/autostart:
+# in /etc/xdg/autostart it would start the changer for every user of the machine.
+install(FILES ${_pt_out}/PaneltroveConfig.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_pt_out}/autostart/Paneltrove.desktop DESTINATION ${PT_INSTALL_DATADIR}/autostart)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/icons/hicolor
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The timer, turned on by the user: systemctl --user enable --now paneltrove.timer
+install(FILES ${_pt_out}/paneltrove.service ${_pt_linux}/paneltrove.timer
+        DESTINATION ${PT_INSTALL_USERUNITDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${PT_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/ja/guide.md DESTINATION ${PT_INSTALL_DOCDIR}
+        RENAME README.ja.md)
+
+# The Debian package: paneltrove_<version>_<arch>.deb in <build>/package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME paneltrove)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rotating desktop wallpaper from your own pictures")
+# CPack puts the summary first and indents the lines of the description under it.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Paneltrove turns the desktop wallpaper through the pictures of one folder
+tree, the picture shown longest ago first. Each start of the changer
+Paneltrove sets the next picture (BMP, GIF, JPG, PNG, PCD, ICO, PCX, TIF,
+TGA or PNM) centred, tiled or stretched, and ends; the configuration tool
+PaneltroveConfig chooses the folder and the placement and clears the
+display history. The interface is in Japanese.
+
+The changer can be started at each login (an autostart entry the user
+copies into ~/.config/autostart) or every hour (the systemd user timer
+paneltrove.timer). It sets the wallpaper of GNOME and the GSettings
+desktops, KDE Plasma, Xfce, sway, and of the root window of a plain X11
+session.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(PT_PACKAGE_MAINTAINER "Paneltrove developers <paneltrove@example.org>" CACHE STRING
+    "The Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PT_PACKAGE_MAINTAINER}")
+# The libraries the programs link come from dpkg-shlibdeps; what it cannot see: Qt's
+# reader of TIFF pictures (a plugin) and the fonts the Japanese faces map to.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-image-formats-plugins, fonts-ipafont-mincho, fonts-ipafont-gothic")
+# Qt's own windows on a Wayland session; without it they run through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
