@@ -30,8 +30,8 @@ bool IsTemporaryFileName(std::string_view name) {
 
 std::uint32_t TemporaryNumber() {
     static std::atomic<std::uint32_t> calls{0};
-    const auto ticks = static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    const auto ticks =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     // Mixed so that near ticks and successive calls give names far apart.
     std::uint64_t x = ticks ^ (std::uint64_t{calls.fetch_add(1)} * 0x9E3779B97F4A7C15ull);
     x ^= x >> 33;

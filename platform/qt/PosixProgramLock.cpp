@@ -10,7 +10,9 @@
 
 namespace pt::posix {
 
-PosixProgramLock::~PosixProgramLock() { Release(); }
+PosixProgramLock::~PosixProgramLock() {
+    Release();
+}
 
 bool PosixProgramLock::TryAcquire(const std::string& path) {
     if (held_) return true;

@@ -21,8 +21,8 @@
 #include "Win32LibraryLoader.h"
 #include "Win32MessageBox.h"
 #include "Win32PaneltroveForm.h"
-#include "Win32ProgramLock.h"
 #include "Win32Pictures.h"
+#include "Win32ProgramLock.h"
 #include "Win32Registry.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Win32Api.h"
 #include "TemporaryFiles.h"
+#include "Win32Api.h"
 #include "Win32Errors.h"
 #include "Win32Text.h"
 

@@ -6,7 +6,9 @@
 
 namespace pt::win32 {
 
-Win32ProgramLock::~Win32ProgramLock() { Release(); }
+Win32ProgramLock::~Win32ProgramLock() {
+    Release();
+}
 
 bool Win32ProgramLock::TryAcquire(const std::string& path) {
     Kernel32& k = api_.kernel32;

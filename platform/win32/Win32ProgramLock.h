@@ -10,7 +10,7 @@ namespace pt::win32 {
 class Win32Api;
 
 class Win32ProgramLock : public ProgramLock {
-  public:
+public:
     explicit Win32ProgramLock(Win32Api& api) : api_(api) {}
     ~Win32ProgramLock() override;
 
@@ -20,7 +20,7 @@ class Win32ProgramLock : public ProgramLock {
     // Unlocks and closes the file.
     void Release() override;
 
-  private:
+private:
     Win32Api& api_;
     void* file_ = nullptr;  // the HANDLE, nullptr when none is open
     bool held_ = false;

@@ -107,8 +107,9 @@ TEST_P(Contract, OneHolderOfTheLockAtATimeUntilItLetsGo) {
     EXPECT_TRUE(first->TryAcquire(file));
     EXPECT_TRUE(b->Exists(file));  // the file stays
 
-    EXPECT_EQ(ErrorOf([&] { b->NewLock()->TryAcquire(JoinPath(At("missing"), "Paneltrove.lock")); }),
-              kPathNotFound);
+    EXPECT_EQ(
+        ErrorOf([&] { b->NewLock()->TryAcquire(JoinPath(At("missing"), "Paneltrove.lock")); }),
+        kPathNotFound);
 }
 
 TEST_P(Contract, DeletingMissingOrReadOnlyFilesFails) {

@@ -1,13 +1,13 @@
 // The changer program itself, run as a user starts it: its window on Qt's offscreen
 // platform, the wallpaper on an X display of the test's own, its settings and program
 // folder in a temporary folder.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,11 +223,9 @@ TEST_F(ChangerProgram, WhatKilledRunsLeftIsRemovedAndTheRunSucceeds) {
     };
     const Entry entries[] = {
         {"PaneltroveNext.BMP", true},  // read-only, as a killed copy of a read-only picture
-        {"PaneltroveNext.TGA", true},
-        {"Paneltrove.tmp.0A1B2C3D", true},  // a history written and never put in place
-        {"Paneltrove.db.tmp", false},
-        {"Paneltrove.tmp.keep", false},
-        {"notes.txt", false},
+        {"PaneltroveNext.TGA", true}, {"Paneltrove.tmp.0A1B2C3D", true},  // a history written and
+                                                                          // never put in place
+        {"Paneltrove.db.tmp", false}, {"Paneltrove.tmp.keep", false},    {"notes.txt", false},
     };
     for (const Entry& e : entries) {
         const fs::path p = ProgramFolder() / e.name;

@@ -104,7 +104,9 @@ TEST_F(FormTest, TheTickDisarmsRunsOneChangeInsideTheObjectsLifeAndEnds) {
 
 TEST_F(FormTest, TheChangeRunsHoldingTheLockOfTheProgramFolder) {
     bool heldDuringChange = false;
-    change.action = [&] { heldDuringChange = fs.locks.count(lockPath) && !otherRun.TryAcquire(lockPath); };
+    change.action = [&] {
+        heldDuringChange = fs.locks.count(lockPath) && !otherRun.TryAcquire(lockPath);
+    };
     EXPECT_TRUE(Tick());
     EXPECT_TRUE(heldDuringChange);
     EXPECT_THAT(clock.slept, IsEmpty());
@@ -130,10 +132,9 @@ TEST_F(FormTest, ALockThatNeverComesIsReportedAfterTheWaitWithoutAChange) {
     EXPECT_TRUE(Tick());
     EXPECT_THAT(log, ElementsAre("disable"));
     EXPECT_EQ(clock.slept.size(), kRunLockWait / kRunLockRetry);
-    EXPECT_THAT(messages.shown,
-                ElementsAre(ShownMessage{"壁紙設定に失敗しました。\r\n" + std::string(kRunLockBusy) +
-                                             " (70)",
-                                         "Paneltrove"}));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"壁紙設定に失敗しました。\r\n" +
+                                                             std::string(kRunLockBusy) + " (70)",
+                                                         "Paneltrove"}));
     EXPECT_EQ(fs.Content(P("/prog/Paneltrove.db")), "untouched\r\n");
 }
 
