@@ -17,8 +17,8 @@ std::int16_t ImgAPI::ConvertPictureToBitmap(ImageBox& box, const std::string& so
         stage = 2;
         box.ClearPicture();
         return kConvertDone;
-    } catch (const RuntimeError& e) {
-        lastErrorDescription_ = e.description();
+    } catch (...) {
+        lastErrorDescription_ = ErrorInFlight().description();
         return kCodeOfStage[stage];
     }
 }
@@ -26,8 +26,8 @@ std::int16_t ImgAPI::ConvertPictureToBitmap(ImageBox& box, const std::string& so
 PicturePtr ImgAPI::LoadPictureFile(const std::string& path) {
     try {
         return s_.files.LoadPicture(path);
-    } catch (const RuntimeError&) {
-        // The standard loader's own description is dropped.
+    } catch (...) {
+        ErrorInFlight();  // the standard loader's own description is dropped
     }
     return LoadPictureWithGdiPlus(path);
 }

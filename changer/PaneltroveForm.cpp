@@ -24,10 +24,12 @@ void PaneltroveForm::StartTimer_Timer() {
 
 void PaneltroveForm::RunWallpaperChange() {
     try {
+        runLock_.Hold();
         fileSystem_.CreateFileSystem();
         change_.ChangeWallpaper();
         fileSystem_.ReleaseFileSystem();
-    } catch (const RuntimeError& e) {
+    } catch (...) {
+        const RuntimeError e = ErrorInFlight();
         messages_.Show(WallpaperChangeFailureText(e), kChangerTitle);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "GetAttr.h"
 #include "PaneltroveFormView.h"
+#include "RunLock.h"
 #include "RuntimeError.h"
 #include "WallpaperChange.h"
 #include "platform/MessageBox.h"
@@ -22,9 +23,13 @@ std::string WallpaperChangeFailureText(const RuntimeError& error);
 
 class PaneltroveForm {
 public:
-    PaneltroveForm(PaneltroveFormView& view, GetAttr& fileSystem, WallpaperChange& change,
-                   MessageBox& messages)
-        : view_(view), fileSystem_(fileSystem), change_(change), messages_(messages) {}
+    PaneltroveForm(PaneltroveFormView& view, RunLock& runLock, GetAttr& fileSystem,
+                   WallpaperChange& change, MessageBox& messages)
+        : view_(view),
+          runLock_(runLock),
+          fileSystem_(fileSystem),
+          change_(change),
+          messages_(messages) {}
     PaneltroveForm(const PaneltroveForm&) = delete;
     PaneltroveForm& operator=(const PaneltroveForm&) = delete;
 
@@ -37,14 +42,17 @@ public:
     // program (raises ProgramEnd; never returns).
     [[noreturn]] void StartTimer_Timer();
 
-    // Creates the shared file-system object, changes the wallpaper and releases the
-    // object. A RuntimeError from any of the three is shown in one message box
-    // (WallpaperChangeFailureText, titled "Paneltrove") and goes no further; the object
-    // is then left to the end of the program. ProgramEnd passes through.
+    // Holds the run lock (waiting for a run before it, see RunLock), creates the shared
+    // file-system object, changes the wallpaper and releases the object. A run-time error
+    // from any of the four (an allocation that fails counts as the out-of-memory error) is
+    // shown in one message box (WallpaperChangeFailureText, titled "Paneltrove") and goes
+    // no further; the object is then left to the end of the program. ProgramEnd passes
+    // through. The lock is held until the program ends.
     void RunWallpaperChange();
 
 private:
     PaneltroveFormView& view_;
+    RunLock& runLock_;
     GetAttr& fileSystem_;
     WallpaperChange& change_;
     MessageBox& messages_;

@@ -42,7 +42,8 @@ std::string Recursive::ScanFolder(const std::string& folder) {
     try {
         first =
             listing_.Start(JoinPath(folder, "*.*"), kListHidden | kListSystem | kListDirectories);
-    } catch (const RuntimeError&) {
+    } catch (...) {
+        ErrorInFlight();
         return "-2";
     }
 
@@ -71,7 +72,8 @@ std::string Recursive::ScanFolder(const std::string& folder) {
             }
         }
         return std::to_string(Count());
-    } catch (const RuntimeError& e) {
+    } catch (...) {
+        const RuntimeError e = ErrorInFlight();
         messages_.Show("Error(-1): " + e.description(), kChangerTitle);
         return "-1";
     }

@@ -10,6 +10,7 @@
 #include "HistoryIndex.h"
 #include "PictureLimits.h"
 #include "RuntimeError.h"
+#include "TemporaryFiles.h"
 #include "Text.h"
 
 namespace pt {
@@ -22,6 +23,43 @@ struct PictureRow {
     std::string_view path;
     std::string_view stamp;
 };
+
+constexpr std::string_view kStagingPrefix = "PaneltroveNext";
+
+// A name that the staging copy can have: the prefix and at most four characters (the last
+// four of the picture's path, upper-cased).
+bool IsStagingName(std::string_view name) {
+    return name.starts_with(kStagingPrefix) && name.size() <= kStagingPrefix.size() + 4;
+}
+
+// Removes a file of the program folder whatever its attributes; one that will not go
+// stays. It is deleted as it stands first and its attributes cleared only when it is
+// refused, so that a link is removed without touching what it points to.
+void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
+    try {
+        files.DeleteFile(path);
+        return;
+    } catch (const RuntimeError& e) {
+        if (e.number() != kPermissionDenied) return;
+    }
+    try {
+        attr.SetPathAttributes(path, kAttrNormal);
+        files.DeleteFile(path);
+    } catch (const RuntimeError&) {
+    }
+}
+
+// What runs killed on their way left in the program folder: temporary files of a file
+// replaced in one step, and staging copies (a read-only one would refuse every later copy
+// onto its name).
+void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder) {
+    for (const DirEntry& e : files.List(JoinPath(programFolder, "*")).entries) {
+        if (e.attributes & kAttrDirectory) continue;
+        if (IsTemporaryFileName(e.name) || IsStagingName(e.name)) {
+            RemoveLeftover(files, attr, JoinPath(programFolder, e.name));
+        }
+    }
+}
 
 }  // namespace
 
@@ -95,7 +133,8 @@ std::string Wall::SelectNextPicture() {
             text.append("\r\n");
         }
         s_.files.ReplaceTextFile(historyPath, text);
-    } catch (const RuntimeError& e) {
+    } catch (...) {
+        const RuntimeError e = ErrorInFlight();
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
     }
     return result;
@@ -108,7 +147,15 @@ void Wall::ChangeWallpaper() {
     const std::string extension = UpperCase(LastChars(picture, 4));
     std::string staging = JoinPath(programFolder, std::string("Paneltrove") + "Next" + extension);
 
-    s_.attr.CopyFileOver(picture, staging, MaxPictureBytes(extension));
+    // The staging step, under the run lock: what earlier runs left goes first; a copy that
+    // fails takes its partial target with it.
+    RemoveLeftovers(s_.files, s_.attr, programFolder);
+    try {
+        s_.attr.CopyFileOver(picture, staging, MaxPictureBytes(extension));
+    } catch (...) {
+        RemoveLeftover(s_.files, s_.attr, staging);
+        throw;
+    }
     s_.attr.SetPathAttributes(staging, kAttrNormal);
 
     // The status starts unset, which counts as success: the bitmap branch never sets it.

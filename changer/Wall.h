@@ -52,10 +52,12 @@ public:
     // the program.
     std::string SelectNextPicture();
 
-    // One wallpaper change: the next picture is copied to the staging file beside the
-    // program and turned into Paneltrove.bmp (a bitmap is copied; a GIF goes to
-    // fGif2Bmp, every other picture to autoconv; a PNG, JPG or GIF that they reject to the
-    // picture conversion), in up to three attempts. Then the placement mode and the
+    // One wallpaper change: what killed runs left in the program folder (temporary files,
+    // staging copies, read-only ones too) is removed, the next picture is copied to the
+    // staging file beside the program (a failed copy leaves no partial one) and turned
+    // into Paneltrove.bmp (a bitmap is copied; a GIF goes to fGif2Bmp, every other
+    // picture to autoconv; a PNG, JPG or GIF that they reject to the picture conversion),
+    // in up to three attempts. Then the placement mode and the
     // wallpaper are applied, and after a pause of two seconds the staging file goes.
     // After three failed attempts one message box says so and nothing else changes.
     // Raises every run-time error of the steps (copy, attributes, a missing converter).

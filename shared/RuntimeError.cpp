@@ -1,5 +1,6 @@
 #include "RuntimeError.h"
 
+#include <new>
 #include <utility>
 
 namespace pt {
@@ -52,5 +53,15 @@ RuntimeError::RuntimeError(std::int32_t number)
 
 RuntimeError::RuntimeError(std::int32_t number, std::string description)
     : number_(number), description_(std::move(description)) {}
+
+RuntimeError ErrorInFlight() {
+    try {
+        throw;
+    } catch (const RuntimeError& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return RuntimeError(kOutOfMemory);
+    }
+}
 
 }  // namespace pt

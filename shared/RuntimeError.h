@@ -52,6 +52,13 @@ private:
     std::string description_;
 };
 
+// The run-time error that the exception being handled stands for, for the handlers of the
+// system: a RuntimeError as it is, a failed allocation (std::bad_alloc) as the
+// out-of-memory error with its standard description. Call it only inside a catch block
+// (`catch (...) { const RuntimeError e = ErrorInFlight(); ... }`): every other exception,
+// ProgramEnd among them, goes on unwinding from the call.
+RuntimeError ErrorInFlight();
+
 // Raised to end the program at once. No error handler catches it: each platform's event
 // loop turns it into an immediate exit with the windows closed.
 struct ProgramEnd {};

@@ -14,6 +14,7 @@
 #include "PaneltroveForm.h"
 #include "PosixFileSystem.h"
 #include "PosixFileSystemObject.h"
+#include "PosixProgramLock.h"
 #include "QtBoundary.h"
 #include "QtMessageBox.h"
 #include "QtPaneltroveForm.h"
@@ -22,6 +23,7 @@
 #include "Random.h"
 #include "Recursive.h"
 #include "RegAPI.h"
+#include "RunLock.h"
 #include "SystemClock.h"
 #include "Wall.h"
 #include "WallConf.h"
@@ -49,6 +51,11 @@ int main(int, char** argv) {
     IniRegistry registry;
     LinuxDesktop desktop(registry);
 
+    // A second changer waits here for the one before it, before its window is made.
+    PosixProgramLock programLock;
+    RunLock runLock(programLock, files, clock);
+    runLock.Wait();
+
     QtPaneltroveForm view;
     app.setWindowIcon(view.windowIcon());
     QtMessageBox messages(&view);
@@ -64,7 +71,7 @@ int main(int, char** argv) {
     Wall wall({scanner, conf, listing, files, messages, clock, random, fileSystem, converters,
                imgApi, imageBox, regApi});
 
-    PaneltroveForm form(view, fileSystem, wall, messages);
+    PaneltroveForm form(view, runLock, fileSystem, wall, messages);
     view.OnActivate([&] { form.Form_Activate(); });
     view.OnStartTimer([&] {
         Guarded([&] { form.StartTimer_Timer(); });

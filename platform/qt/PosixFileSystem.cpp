@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "PosixErrors.h"
+#include "TemporaryFiles.h"
 #include "Text.h"
 
 namespace pt::posix {
@@ -124,9 +125,23 @@ std::string PosixFileSystem::ReadTextFile(const std::string& path) {
 }
 
 void PosixFileSystem::ReplaceTextFile(const std::string& path, std::string_view content) {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) throw ErrorFromErrno(errno, kPathNotFound);
+    // A read-only file is not replaced, as Windows refuses to move a file over one. rename
+    // would replace it, and root passes every permission check: the mode is looked at here.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+        throw RuntimeError(kPermissionDenied);
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
+        temp = JoinPath(folder == "/" ? "" : folder, TemporaryFileName(TemporaryNumber()));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) throw ErrorFromErrno(errno, kPathNotFound);
+    }
+    if (fd < 0) throw RuntimeError(kFileAlreadyExists);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());

@@ -9,6 +9,7 @@
 #include "Recursive.h"
 #include "RegAPI.h"
 #include "RegistrySettingsStore.h"
+#include "RunLock.h"
 #include "Wall.h"
 #include "WallConf.h"
 #include "Win32Api.h"
@@ -21,6 +22,7 @@
 #include "Win32MessageBox.h"
 #include "Win32PaneltroveForm.h"
 #include "Win32Pictures.h"
+#include "Win32ProgramLock.h"
 #include "Win32Registry.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -40,6 +42,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Win32PictureFactory pictureFactory(api);
     Win32ImageBox imageBox;  // what the start-up window's TmpImageBox holds
 
+    // A second changer waits here for the one before it, before its window is made: no
+    // window of it stands frozen, and none is there for the first one's broadcasts to wait on.
+    Win32ProgramLock programLock(api);
+    RunLock runLock(programLock, files, clock);
+    runLock.Wait();
+
     NativeWindow::Guarded(api, kChangerTitle, [&] {
         Win32PaneltroveForm view(api);
         view.QuitOnDestroy(true);
@@ -57,7 +65,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Wall wall({scanner, conf, listing, files, messages, clock, random, fileSystem, converters,
                    imgApi, imageBox, regApi});
 
-        PaneltroveForm form(view, fileSystem, wall, messages);
+        PaneltroveForm form(view, runLock, fileSystem, wall, messages);
         view.OnActivate([&] { form.Form_Activate(); });
         view.OnStartTimer([&] {
             NativeWindow::Guarded(api, kChangerTitle, [&] { form.StartTimer_Timer(); });

@@ -38,7 +38,6 @@ class Kernel32 {
     PT_ENTRY(WriteFile);
     PT_ENTRY(FlushFileBuffers);
     PT_ENTRY(CloseHandle);
-    PT_ENTRY(GetTempFileNameA);
     PT_ENTRY(MoveFileExA);
     PT_ENTRY(DeleteFileA);
     PT_ENTRY(GetFileAttributesW);
@@ -61,6 +60,10 @@ class Kernel32 {
     // the windows and the programs
     PT_ENTRY(GetModuleHandleW);
     PT_ENTRY(ExitProcess);
+    // the lock that lets one wallpaper change run at a time
+    PT_ENTRY(CreateFileW);
+    PT_ENTRY(LockFileEx);
+    PT_ENTRY(UnlockFileEx);
 };
 
 class Advapi32 {

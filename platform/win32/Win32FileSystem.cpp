@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "TemporaryFiles.h"
 #include "Win32Api.h"
 #include "Win32Errors.h"
 #include "Win32Text.h"
@@ -49,7 +50,7 @@ bool IsDotName(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-// The folder part of a path with its separator, for GetTempFileNameA ("." for a bare name).
+// The folder part of a path with its separator ("." for a bare name).
 std::string FolderOf(const std::string& path) {
     const std::size_t sep = path.find_last_of("\\/");
     if (sep != std::string::npos) return path.substr(0, sep + 1);
@@ -58,6 +59,24 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+void* CreateTemporaryFile(Kernel32& k, const std::string& folder, std::string& path) {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '\\' && base.back() != '/' && base.back() != ':') {
+        base += '\\';
+    }
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        path = base + TemporaryFileName(TemporaryNumber());
+        const HANDLE h = k.CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+        const DWORD err = k.GetLastError();
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+            throw ErrorFromWin32(err, kPathNotFound);
+        }
+    }
+    throw RuntimeError(kFileAlreadyExists);
+}
 
 DirectoryContents Win32FileSystem::List(const std::string& pattern) {
     Kernel32& k = api_.kernel32;
@@ -123,18 +142,23 @@ void Win32FileSystem::ReplaceTextFile(const std::string& path, std::string_view 
     const std::string target = AnsiFromUtf8(k, path);
     const std::string folder = AnsiFromUtf8(k, FolderOf(path));
 
-    char temp[MAX_PATH + 1] = {};
-    if (k.GetTempFileNameA(folder.c_str(), "ptn", 0, temp) == 0) {
-        throw ErrorFromWin32(k.GetLastError(), kPathNotFound);
+    // A read-only file is refused as Windows refuses to move a file over one, also where
+    // the platform would let the process do so (Wine run as root).
+    const DWORD existing = k.GetFileAttributesA(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) &&
+        !(existing & FILE_ATTRIBUTE_DIRECTORY)) {
+        throw RuntimeError(kPermissionDenied);
     }
+
+    std::string tempPath;
+    const HANDLE made = CreateTemporaryFile(k, folder, tempPath);
+    const char* temp = tempPath.c_str();
     auto fail = [&](DWORD err) {
         k.DeleteFileA(temp);
         throw ErrorFromWin32(err);
     };
     {
-        FileHandle file(k, k.CreateFileA(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == INVALID_HANDLE_VALUE) fail(k.GetLastError());
+        FileHandle file(k, made);
         std::size_t done = 0;
         while (done < content.size()) {
             const DWORD chunk =

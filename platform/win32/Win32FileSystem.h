@@ -7,6 +7,13 @@
 namespace pt::win32 {
 
 class Win32Api;
+class Kernel32;
+
+// Makes a new, empty temporary file named by TemporaryFileName in `folder` (ANSI text,
+// with or without a final separator) and opens it for writing; its ANSI path goes to
+// `path`. Returns the file's handle (a HANDLE); raises a RuntimeError when no file can be
+// made there.
+void* CreateTemporaryFile(Kernel32& k, const std::string& folder, std::string& path);
 
 class Win32FileSystem : public FileSystem {
   public:
@@ -20,10 +27,11 @@ class Win32FileSystem : public FileSystem {
     DirectoryContents List(const std::string& pattern) override;
     // The file's text is in the ANSI code page; it comes back as UTF-8.
     std::string ReadTextFile(const std::string& path) override;
-    // Writes the text in the ANSI code page to a temporary file made by GetTempFileNameA
-    // in the destination's folder, flushes it and moves it over `path` with MoveFileExA
+    // Writes the text in the ANSI code page to a temporary file (CreateTemporaryFile) in
+    // the destination's folder, flushes it and moves it over `path` with MoveFileExA
     // (replace existing, write through). Text that the code page cannot hold raises the
-    // bad-file-name error before anything is written.
+    // bad-file-name error, and a read-only file at `path` the permission-denied error
+    // (also where Wine run as root would replace it), before anything is written.
     void ReplaceTextFile(const std::string& path, std::string_view content) override;
     void DeleteFile(const std::string& path) override;
     // The folder of the running program's module (GetModuleFileNameA).

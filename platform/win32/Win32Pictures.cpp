@@ -5,6 +5,7 @@
 #include "RuntimeError.h"
 #include "Win32Api.h"
 #include "Win32Errors.h"
+#include "Win32FileSystem.h"
 #include "Win32Text.h"
 
 namespace pt::win32 {
@@ -135,16 +136,9 @@ void Win32PictureFiles::SavePicture(const PicturePtr& picture, const std::string
     // A temporary file beside the destination, then moved over it in one step.
     const std::size_t cut = ansi.find_last_of("\\/");
     const std::string folder = cut == std::string::npos ? "." : ansi.substr(0, cut + 1);
-    char temp[MAX_PATH] = {};
-    if (!k.GetTempFileNameA(folder.c_str(), "ptp", 0, temp))
-        throw ErrorFromWin32(k.GetLastError(), kPathNotFound);
-    HANDLE file = k.CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = k.GetLastError();
-        k.DeleteFileA(temp);
-        throw ErrorFromWin32(code, kPathNotFound);
-    }
+    std::string tempPath;
+    HANDLE file = CreateTemporaryFile(k, folder, tempPath);
+    const char* temp = tempPath.c_str();
     DWORD written = 0;
     const BOOL ok =
         k.WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&

@@ -71,10 +71,11 @@ public:
     virtual std::string ReadTextFile(const std::string& path) = 0;
 
     // Writes the content, in the platform's encoding of text files, to a temporary file
-    // in the same folder and then puts it in place
-    // of `path` in one step, so that `path` holds either its old content or the complete
-    // new one, also after a crash. Raises a RuntimeError on failure; `path` then keeps its
-    // old content and no temporary file is left.
+    // in the same folder (named by TemporaryFileName) and then puts it in place of `path`
+    // in one step, so that `path` holds either its old content or the complete new one,
+    // also after a crash. A read-only file at `path` is not replaced: the permission-denied
+    // error. Raises a RuntimeError on failure; `path` then keeps its old content and no
+    // temporary file is left.
     virtual void ReplaceTextFile(const std::string& path, std::string_view content) = 0;
 
     // Deletes a file. Raises a RuntimeError: file not found when there is none, permission

@@ -7,6 +7,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/FileSystemObject.h"
+#include "platform/ProgramLock.h"
 #include "platform/SettingsStore.h"
 
 namespace pt::contract {
@@ -19,6 +20,8 @@ public:
     virtual FileSystem& Files() = 0;
     virtual FileSystemObject& Object() = 0;
     virtual SettingsStore& Settings() = 0;
+    // A new program lock: each one stands for the lock of another process.
+    virtual std::unique_ptr<ProgramLock> NewLock() = 0;
 
     virtual void MakeFolder(const std::string& path) = 0;
     virtual void MakeFile(const std::string& path, const std::string& content) = 0;

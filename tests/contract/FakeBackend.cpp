@@ -12,6 +12,9 @@ public:
     FileSystem& Files() override { return fs_; }
     FileSystemObject& Object() override { return fso_; }
     SettingsStore& Settings() override { return settings_; }
+    std::unique_ptr<ProgramLock> NewLock() override {
+        return std::make_unique<fake::FakeProgramLock>(fs_);
+    }
     void MakeFolder(const std::string& path) override { fs_.AddFolder(path); }
     void MakeFile(const std::string& path, const std::string& content) override {
         fs_.AddFile(path, content);

@@ -9,6 +9,7 @@
 #include "Backend.h"
 #include "PosixFileSystem.h"
 #include "PosixFileSystemObject.h"
+#include "PosixProgramLock.h"
 #include "QtSettingsStore.h"
 
 namespace pt::contract {
@@ -35,6 +36,9 @@ public:
     FileSystem& Files() override { return fs_; }
     FileSystemObject& Object() override { return fso_; }
     SettingsStore& Settings() override { return settings_; }
+    std::unique_ptr<ProgramLock> NewLock() override {
+        return std::make_unique<posix::PosixProgramLock>();
+    }
     void MakeFolder(const std::string& path) override {
         std::filesystem::create_directories(path);
     }

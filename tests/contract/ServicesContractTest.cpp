@@ -78,6 +78,40 @@ TEST_P(Contract, TextFilesAreReadAndReplacedWhole) {
     EXPECT_FALSE(b->Exists(inMissing));
 }
 
+TEST_P(Contract, AReadOnlyTextFileIsNotReplaced) {
+    // Checked from the attributes, so that it holds also for a process that the file
+    // system lets write anything (root).
+    b->MakeFile(At("h.db"), "old\r\n");
+    b->SetReadOnly(At("h.db"), true);
+    EXPECT_EQ(ErrorOf([&] { b->Files().ReplaceTextFile(At("h.db"), "new\r\n"); }),
+              kPermissionDenied);
+    EXPECT_EQ(b->ContentOf(At("h.db")), "old\r\n");
+    EXPECT_THAT(Names(At("*")), ElementsAre("h.db"));  // no temporary file left behind
+    b->SetReadOnly(At("h.db"), false);
+    b->Files().ReplaceTextFile(At("h.db"), "new\r\n");
+    EXPECT_EQ(b->ContentOf(At("h.db")), "new\r\n");
+}
+
+TEST_P(Contract, OneHolderOfTheLockAtATimeUntilItLetsGo) {
+    const std::string file = At("Paneltrove.lock");
+    std::unique_ptr<ProgramLock> first = b->NewLock(), second = b->NewLock();
+    EXPECT_TRUE(first->TryAcquire(file));
+    EXPECT_TRUE(b->Exists(file));
+    EXPECT_TRUE(first->TryAcquire(file));  // held already
+    EXPECT_FALSE(second->TryAcquire(file));
+    first->Release();
+    first->Release();  // nothing held: nothing happens
+    EXPECT_TRUE(second->TryAcquire(file));
+    EXPECT_FALSE(first->TryAcquire(file));
+    second.reset();  // the end of the holder lets it go
+    EXPECT_TRUE(first->TryAcquire(file));
+    EXPECT_TRUE(b->Exists(file));  // the file stays
+
+    EXPECT_EQ(
+        ErrorOf([&] { b->NewLock()->TryAcquire(JoinPath(At("missing"), "Paneltrove.lock")); }),
+        kPathNotFound);
+}
+
 TEST_P(Contract, DeletingMissingOrReadOnlyFilesFails) {
     EXPECT_EQ(ErrorOf([&] { b->Files().DeleteFile(At("none")); }), kFileNotFound);
     b->MakeFile(At("ro"), "x");

@@ -6,6 +6,7 @@
 #include "Win32FileSystem.h"
 #include "Win32FileSystemObject.h"
 #include "Win32LibraryLoader.h"
+#include "Win32ProgramLock.h"
 #include "Win32Testing.h"
 
 namespace pt::contract {
@@ -22,6 +23,9 @@ class Win32Backend : public Backend {
     FileSystem& Files() override { return fs_; }
     FileSystemObject& Object() override { return *fso_; }
     SettingsStore& Settings() override { return settings_; }
+    std::unique_ptr<ProgramLock> NewLock() override {
+        return std::make_unique<win32::Win32ProgramLock>(api_);
+    }
     void MakeFolder(const std::string& path) override { t::MakeFolder(path); }
     void MakeFile(const std::string& path, const std::string& content) override {
         t::MakeFile(path, content);

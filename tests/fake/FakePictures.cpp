@@ -1,6 +1,7 @@
 #include "FakePictures.h"
 
 #include <cstdio>
+#include <new>
 
 namespace pt::fake {
 
@@ -19,6 +20,7 @@ PicturePtr FakePictureFiles::LoadPicture(const std::string& path) {
 void FakePictureFiles::SavePicture(const PicturePtr& picture, const std::string& path) {
     log_.push_back("save " + NameOf(picture) + " " + path);
     if (auto it = saveFailures.find(path); it != saveFailures.end()) throw it->second;
+    if (saveOutOfMemory.count(path)) throw std::bad_alloc();
     if (!picture) throw RuntimeError(kObjectNotSet);
     saved[path] = NameOf(picture);
 }

@@ -38,6 +38,7 @@ public:
     std::set<std::string> readable;
     RuntimeError loadFailure{kInvalidPicture};
     std::map<std::string, RuntimeError> saveFailures;
+    std::set<std::string> saveOutOfMemory;     // paths whose save fails to allocate (bad_alloc)
     std::map<std::string, std::string> saved;  // path -> picture name
 
 private:

@@ -1,6 +1,7 @@
 #include "FakePlatform.h"
 
 #include <algorithm>
+#include <new>
 
 namespace pt::fake {
 
@@ -148,10 +149,15 @@ void FakeFileSystem::FailOn(const std::string& path, RuntimeError error,
     failures_.insert_or_assign({Normal(path), operation}, std::move(error));
 }
 
+void FakeFileSystem::ExhaustMemoryOn(const std::string& path, const std::string& operation) {
+    outOfMemory_.insert({Normal(path), operation});
+}
+
 void FakeFileSystem::CheckFailure(const std::string& path, const std::string& operation) const {
     for (const std::string& op : {std::string(), operation}) {
         auto it = failures_.find({Normal(path), op});
         if (it != failures_.end()) throw it->second;
+        if (outOfMemory_.count({Normal(path), op})) throw std::bad_alloc();
     }
 }
 
@@ -185,6 +191,7 @@ void FakeFileSystem::ReplaceTextFile(const std::string& path, std::string_view c
     CheckFailure(path, "replace");
     if (!IsFolder(SplitLast(Normal(path)).first)) throw RuntimeError(kPathNotFound);
     const Node* n = Find(path);
+    if (n && !n->folder && (n->attributes & kAttrReadOnly)) throw RuntimeError(kPermissionDenied);
     AddFile(path, std::string(content), n ? n->attributes : kAttrNormal);
 }
 
@@ -249,7 +256,30 @@ void FakeFileSystemObject::CopyFile(const std::string& source, const std::string
         }
     }
     const std::string content = fs_.Content(source);
+    try {
+        fs_.CheckFailure(destination, "write");
+    } catch (...) {
+        // A copy cut short (a full disk): part of the file is there, made as the source is.
+        fs_.AddFile(destination, content.substr(0, content.size() / 2), fs_.AttributesOf(source));
+        throw;
+    }
     fs_.AddFile(destination, content, fs_.AttributesOf(source));
+}
+
+bool FakeProgramLock::TryAcquire(const std::string& path) {
+    fs_.log.push_back("lock " + path);
+    fs_.CheckFailure(path, "lock");
+    if (!fs_.IsFolder(SplitLast(Normal(path)).first)) throw RuntimeError(kPathNotFound);
+    for (const auto& [file, holder] : fs_.locks) {
+        if (holder == this) return true;
+    }
+    if (!fs_.Exists(path)) fs_.AddFile(path);
+    const auto [at, taken] = fs_.locks.emplace(Normal(path), this);
+    return taken;
+}
+
+void FakeProgramLock::Release() {
+    std::erase_if(fs_.locks, [this](const auto& entry) { return entry.second == this; });
 }
 
 std::unique_ptr<FileSystemObject> FakeFileSystemObjectFactory::Create() {

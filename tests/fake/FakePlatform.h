@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileSystemObject.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramLock.h"
 #include "platform/SettingsStore.h"
 
 namespace pt::fake {
@@ -53,9 +55,14 @@ public:
 
     // Operations on exactly this path (the folder for "list") raise the error: every
     // operation, or only the one named ("list", "read", "replace", "delete", "copy",
-    // "attr").
+    // "attr", "lock"; "write": a copy onto the path fails half-way, leaving half a file).
     void FailOn(const std::string& path, RuntimeError error, const std::string& operation = "");
-    void ClearFailures() { failures_.clear(); }
+    // The same, with an allocation that fails (std::bad_alloc) instead of an error.
+    void ExhaustMemoryOn(const std::string& path, const std::string& operation = "");
+    void ClearFailures() {
+        failures_.clear();
+        outOfMemory_.clear();
+    }
 
     DirectoryContents List(const std::string& pattern) override;
     std::string ReadTextFile(const std::string& path) override;
@@ -75,6 +82,7 @@ public:
     std::string windowsDirectory;
     std::vector<std::string> log;  // "list PATTERN", "read P", "replace P", "delete P", ...
     std::map<std::string, std::uint64_t> copyLimits;  // destination -> its last copy's limit
+    std::map<std::string, const ProgramLock*> locks;  // a locked file -> its holder
 
 private:
     struct Node {
@@ -90,6 +98,7 @@ private:
 
     std::map<std::string, Node> nodes_;
     std::map<std::pair<std::string, std::string>, RuntimeError> failures_;
+    std::set<std::pair<std::string, std::string>> outOfMemory_;
     std::uint64_t nextId_ = 1;
 };
 
@@ -119,6 +128,19 @@ private:
     FakeFileSystem& fs_;
 };
 
+// A lock on a file of the fake file system, as held among the locks of that file system:
+// another FakeProgramLock stands for another process.
+class FakeProgramLock : public ProgramLock {
+public:
+    explicit FakeProgramLock(FakeFileSystem& fs) : fs_(fs) {}
+    ~FakeProgramLock() override { Release(); }
+    bool TryAcquire(const std::string& path) override;
+    void Release() override;
+
+private:
+    FakeFileSystem& fs_;
+};
+
 struct ShownMessage {
     std::string text;
     std::string title;
@@ -136,9 +158,13 @@ public:
 class FakeClock : public Clock {
 public:
     LocalTime Now() override { return now; }
-    void Sleep(std::uint32_t milliseconds) override { slept.push_back(milliseconds); }
+    void Sleep(std::uint32_t milliseconds) override {
+        slept.push_back(milliseconds);
+        if (onSleep) onSleep();
+    }
     LocalTime now{2026, 12, 6, 6, 20, 7};
     std::vector<std::uint32_t> slept;
+    std::function<void()> onSleep;  // called after each sleep: what others did meanwhile
 };
 
 }  // namespace pt::fake

@@ -1,10 +1,12 @@
 // The changer program itself, run as a user starts it: its window on Qt's offscreen
 // platform, the wallpaper on an X display of the test's own, its settings and program
 // folder in a temporary folder.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,7 +48,10 @@ protected:
 
     // Runs the changer with the arguments; its exit status, or -1 when it had not ended
     // by the deadline (it is then killed: a message box nobody can close, say).
-    int Run(const std::vector<std::string>& args = {}) {
+    int Run(const std::vector<std::string>& args = {}) { return Wait(Start(args)); }
+
+    // Starts the changer with the arguments; its process id, 0 when it could not start.
+    pid_t Start(const std::vector<std::string>& args = {}) {
         std::vector<std::string> env = {
             "PATH=/usr/bin:/bin",
             "HOME=" + (root / "home").string(),
@@ -65,8 +71,14 @@ protected:
         pid_t pid = 0;
         if (posix_spawn(&pid, cargv[0], nullptr, nullptr, cargv.data(), cenv.data()) != 0) {
             ADD_FAILURE() << "cannot start " << cargv[0];
-            return -1;
+            return 0;
         }
+        return pid;
+    }
+
+    // The exit status of a started changer, as Run tells it.
+    static int Wait(pid_t pid) {
+        if (pid == 0) return -1;
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds(kRunDeadlineSeconds);
         int status = 0;
@@ -92,6 +104,30 @@ protected:
             rows[line.substr(0, tab)] = line.substr(tab + 1, 14);
         }
         return rows;
+    }
+
+    // Pictures of one colour each in the source folder; their paths.
+    std::vector<std::string> MakePictures(int count) {
+        std::vector<std::string> pictures;
+        const Qt::GlobalColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int i = 0; i < count; ++i) {
+            pictures.push_back((root / "pics" / (std::string(1, char('a' + i)) + ".bmp")).string());
+            QImage picture(4, 3, QImage::Format_RGB32);
+            picture.fill(colours[i % 4]);
+            EXPECT_TRUE(picture.save(QString::fromStdString(pictures.back()), "BMP"));
+        }
+        return pictures;
+    }
+
+    fs::path ProgramFolder() const { return root / "data/Paneltrove"; }
+
+    // The names in the program folder.
+    std::set<std::string> ProgramFolderNames() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(ProgramFolder())) {
+            names.insert(e.path().filename().string());
+        }
+        return names;
     }
 
     test::Xvfb xvfb{64, 48};
@@ -153,6 +189,87 @@ TEST_F(ChangerProgram, AHostileTreeNeitherBreaksNorHangsTheRotation) {
         EXPECT_EQ(history.begin()->first, ok);
         EXPECT_NE(history.begin()->second, "00000000000000");
     }
+}
+
+TEST_F(ChangerProgram, TwoChangersStartedTogetherEachMakeTheirOwnChange) {
+    const std::vector<std::string> pictures = MakePictures(3);
+    const pid_t first = Start(), second = Start();
+    EXPECT_EQ(Wait(first), 0);  // no box: it would keep the run from ending
+    EXPECT_EQ(Wait(second), 0);
+
+    // Two pictures stamped, one each: the second run read what the first one wrote.
+    const auto history = History();
+    ASSERT_EQ(history.size(), 3u);
+    std::string newest;
+    int stamped = 0;
+    for (const auto& [path, stamp] : history) {
+        if (stamp == "00000000000000") continue;
+        ++stamped;
+        if (newest.empty() || stamp >= history.at(newest)) newest = path;
+    }
+    EXPECT_EQ(stamped, 2);
+    // The desktop shows the later run's picture; no staging copy or temporary file is left.
+    const QImage shown(QString::fromStdString((ProgramFolder() / "Paneltrove.bmp").string()));
+    EXPECT_EQ(shown, QImage(QString::fromStdString(newest)).convertToFormat(shown.format()));
+    EXPECT_THAT(ProgramFolderNames(), ::testing::UnorderedElementsAre(
+                                          "Paneltrove.db", "Paneltrove.bmp", "Paneltrove.lock"));
+}
+
+TEST_F(ChangerProgram, ARunWaitsWhileAnotherProcessHoldsTheLockAndGoesOnOnceItIsLetGo) {
+    MakePictures(1);
+    fs::create_directories(ProgramFolder());
+    // This test's process is the other holder.
+    const int held =
+        ::open((ProgramFolder() / "Paneltrove.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const pid_t run = Start();
+    // Long past the timer's second, when a run that did not wait has written its history.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    int status = 0;
+    EXPECT_EQ(waitpid(run, &status, WNOHANG), 0) << "the run did not wait";
+    EXPECT_FALSE(fs::exists(ProgramFolder() / "Paneltrove.db"));
+    ::close(held);
+    EXPECT_EQ(Wait(run), 0);
+    const auto history = History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_NE(history.begin()->second, "00000000000000");
+}
+
+TEST_F(ChangerProgram, WhatKilledRunsLeftIsRemovedAndTheRunSucceeds) {
+    MakePictures(1);  // a.bmp, so the staging copy is PaneltroveNext.BMP
+    fs::create_directories(ProgramFolder() / "PaneltroveNext.GIF");
+    struct Entry {
+        const char* name;
+        bool leftover;
+    };
+    const Entry entries[] = {
+        {"PaneltroveNext.BMP", true},  // read-only, as a killed copy of a read-only picture
+        {"PaneltroveNext.TGA", true}, {"Paneltrove.tmp.0A1B2C3D", true},  // a history written and
+                                                                          // never put in place
+        {"Paneltrove.db.tmp", false}, {"Paneltrove.tmp.keep", false},    {"notes.txt", false},
+    };
+    for (const Entry& e : entries) {
+        const fs::path p = ProgramFolder() / e.name;
+        std::ofstream(p) << std::string(4096, 'x');
+        fs::permissions(p, fs::perms::owner_read | fs::perms::group_read);
+    }
+    // A link left there is removed, but not what it points to.
+    const fs::path outside = root / "home/outside.txt";
+    std::ofstream(outside) << "mine";
+    fs::permissions(outside, fs::perms::owner_read);
+    fs::create_symlink(outside, ProgramFolder() / "Paneltrove.tmp.00000001");
+
+    EXPECT_EQ(Run(), 0);  // no box
+    for (const Entry& e : entries) {
+        EXPECT_EQ(fs::exists(ProgramFolder() / e.name), !e.leftover) << e.name;
+    }
+    EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "Paneltrove.tmp.00000001"));
+    EXPECT_TRUE(fs::is_directory(ProgramFolder() / "PaneltroveNext.GIF"));
+    struct stat st;
+    ASSERT_EQ(::stat(outside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0400u);
+    EXPECT_EQ(History().size(), 1u);
 }
 
 }  // namespace

@@ -138,6 +138,63 @@ TEST_F(ChangeTest, AnEmptyPicturePathFailsAtTheCopy) {
     EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Error: 型が一致しません。", "Paneltrove"}));
 }
 
+TEST_F(ChangeTest, WhatKilledRunsLeftGoesBeforeTheStagingCopyAndNothingElse) {
+    AddPictures({"photo.png"});  // read-only, as a copy leaves its staging file
+    fs.AttributesOf(P("/pics/photo.png")) = kAttrReadOnly;
+    struct Entry {
+        const char* name;
+        std::int32_t attributes;
+        bool leftover;
+    };
+    const Entry entries[] = {
+        {"PaneltroveNext.PNG", kAttrReadOnly, true},  // would refuse this run's copy
+        {"PaneltroveNext.TGA", kAttrReadOnly | kAttrHidden | kAttrSystem, true},
+        {"PaneltroveNext", kAttrNormal, true},  // of a run that had no picture
+        {"Paneltrove.tmp.0123ABCD", kAttrReadOnly, true},
+        {"Paneltrove.tmp.FFFFFFFF", kAttrNormal, true},
+        {"Paneltrove.tmp.0123abcd", kAttrNormal, false},
+        {"Paneltrove.tmp.0123ABCD0", kAttrNormal, false},
+        {"Paneltrove.tmp.", kAttrNormal, false},
+        {"PaneltroveNext.JPEG", kAttrNormal, false},
+        {"Paneltrove.db", kAttrNormal, false},
+        {"Paneltrove.bmp", kAttrNormal, false},
+        {"Paneltrove.lock", kAttrNormal, false},
+        {"Paneltrove-17.bmp", kAttrNormal, false},
+    };
+    for (const Entry& e : entries) fs.AddFile(JoinPath(P("/prog"), e.name), "", e.attributes);
+    fs.AddFolder(P("/prog/PaneltroveNext.GIF"));
+    fs.AddFile(P("/pics/elsewhere/Paneltrove.tmp.0123ABCD"), "x", kAttrReadOnly);
+
+    Change();
+    for (const Entry& e : entries) {
+        EXPECT_EQ(fs.Exists(JoinPath(P("/prog"), e.name)), !e.leftover) << e.name;
+    }
+    EXPECT_TRUE(fs.IsFolder(P("/prog/PaneltroveNext.GIF")));
+    EXPECT_TRUE(fs.Exists(P("/pics/elsewhere/Paneltrove.tmp.0123ABCD")));
+    EXPECT_TRUE(WallpaperSet());
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+TEST_F(ChangeTest, ACopyCutShortLeavesNoStagingFile) {
+    AddPictures({"photo.tga"});
+    fs.AttributesOf(P("/pics/photo.tga")) = kAttrReadOnly;
+    const std::string staging = P("/prog/PaneltroveNext.TGA");
+    fs.FailOn(staging, RuntimeError(kDiskFull), "write");
+    try {
+        Change();
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), kDiskFull);
+    }
+    EXPECT_FALSE(fs.Exists(staging));
+    EXPECT_THAT(libraries.calls, IsEmpty());
+
+    fs.ClearFailures();  // the next run, with room on the disk
+    Change();
+    EXPECT_TRUE(WallpaperSet());
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
 TEST_F(ChangeTest, AMissingBitmapEndsTheProgramAfterThePlacementWithoutPauseOrCleanUp) {
     AddPictures({"photo.jpg"});
     libraries.statuses["autoconv"] = {0};

@@ -152,6 +152,13 @@ TEST_F(ImgAPITest, TheStatusTellsTheStageAndThePlatformsDescriptionIsKept) {
     }
 }
 
+TEST_F(ImgAPITest, RunningOutOfMemoryIsTheOutOfMemoryError) {
+    files.readable = {src};
+    files.saveOutOfMemory = {dst};
+    EXPECT_EQ(Convert(), kConvertSaveFailed);
+    EXPECT_EQ(img.GetLastErrorDescription(), "メモリが不足しています。");
+}
+
 TEST_F(ImgAPITest, AFailedSaveLeavesThePictureInTheBox) {
     files.readable = {src};
     files.saveFailures.emplace(dst, RuntimeError(kPathNotFound));

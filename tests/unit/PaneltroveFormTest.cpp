@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,14 +71,19 @@ protected:
     }
 
     const std::string picture = P("/pics/a.jpg");
+    const std::string lockPath = P("/prog/Paneltrove.lock");
     std::vector<std::string> log;
     fake::FakeFileSystem fs;
     fake::FakeFileSystemObjectFactory factory{fs};
     fake::FakeMessageBox messages;
+    fake::FakeClock clock;
+    fake::FakeProgramLock lock{fs};
+    fake::FakeProgramLock otherRun{fs};  // the lock of another changer process
+    RunLock runLock{lock, fs, clock};
     GetAttr attr{factory};
     FakeFormView view{log};
     FakeChange change{log};
-    PaneltroveForm form{view, attr, change, messages};
+    PaneltroveForm form{view, runLock, attr, change, messages};
 };
 
 TEST_F(FormTest, OnlyTheFirstActivationRepaintsAndArmsTheTimer) {
@@ -94,6 +100,60 @@ TEST_F(FormTest, TheTickDisarmsRunsOneChangeInsideTheObjectsLifeAndEnds) {
     EXPECT_TRUE(setDuringChange);
     EXPECT_FALSE(FileSystemObjectSet());  // released after the change
     EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+TEST_F(FormTest, TheChangeRunsHoldingTheLockOfTheProgramFolder) {
+    bool heldDuringChange = false;
+    change.action = [&] {
+        heldDuringChange = fs.locks.count(lockPath) && !otherRun.TryAcquire(lockPath);
+    };
+    EXPECT_TRUE(Tick());
+    EXPECT_TRUE(heldDuringChange);
+    EXPECT_THAT(clock.slept, IsEmpty());
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+TEST_F(FormTest, ASecondRunWaitsForTheFirstAndThenMakesItsOwnChange) {
+    ASSERT_TRUE(otherRun.TryAcquire(lockPath));
+    clock.onSleep = [&] {
+        EXPECT_THAT(log, ElementsAre("disable"));  // nothing of the change yet
+        if (clock.slept.size() == 30) otherRun.Release();
+    };
+    EXPECT_TRUE(Tick());
+    EXPECT_THAT(log, ElementsAre("disable", "change"));
+    EXPECT_EQ(clock.slept.size(), 30u);
+    EXPECT_EQ(clock.slept.front(), kRunLockRetry);
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+TEST_F(FormTest, ALockThatNeverComesIsReportedAfterTheWaitWithoutAChange) {
+    ASSERT_TRUE(otherRun.TryAcquire(lockPath));
+    fs.AddFile(P("/prog/Paneltrove.db"), "untouched\r\n");
+    EXPECT_TRUE(Tick());
+    EXPECT_THAT(log, ElementsAre("disable"));
+    EXPECT_EQ(clock.slept.size(), kRunLockWait / kRunLockRetry);
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"壁紙設定に失敗しました。\r\n" +
+                                                             std::string(kRunLockBusy) + " (70)",
+                                                         "Paneltrove"}));
+    EXPECT_EQ(fs.Content(P("/prog/Paneltrove.db")), "untouched\r\n");
+}
+
+TEST_F(FormTest, ALockFileThatCannotBeMadeIsReportedWithoutAChange) {
+    fs.FailOn(lockPath, RuntimeError(kPermissionDenied), "lock");
+    runLock.Wait();  // as the program does before its window is made
+    EXPECT_TRUE(Tick());
+    EXPECT_THAT(log, ElementsAre("disable"));
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"壁紙設定に失敗しました。\r\n書き込みできません。 (70)",
+                                         "Paneltrove"}));
+}
+
+TEST_F(FormTest, RunningOutOfMemoryIsTheOutOfMemoryError) {
+    change.action = [] { throw std::bad_alloc(); };
+    EXPECT_TRUE(Tick());
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"壁紙設定に失敗しました。\r\nメモリが不足しています。 (7)",
+                                         "Paneltrove"}));
 }
 
 TEST_F(FormTest, TheEndOfTheProgramFromInsideTheChangePassesWithoutAReport) {

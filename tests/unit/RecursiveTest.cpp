@@ -89,6 +89,10 @@ TEST_F(ScannerTest, AFirstListingThatFailsAnswersMinusTwoWithoutAMessage) {
     fs.FailOn(P("/pics"), RuntimeError(kDeviceUnavailable));
     scanner.ResetFileList();
     EXPECT_EQ(scanner.ScanFolder(P("/pics")), "-2");
+    fs.ClearFailures();
+    fs.ExhaustMemoryOn(P("/pics"), "list");  // an allocation that fails is a run-time error too
+    scanner.ResetFileList();
+    EXPECT_EQ(scanner.ScanFolder(P("/pics")), "-2");
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -164,6 +164,27 @@ TEST_F(SelectTest, AFailedRewriteKeepsTheOldHistoryAndStillReturnsThePick) {
     EXPECT_EQ(fs.Content(historyPath), old);
 }
 
+TEST_F(SelectTest, AReadOnlyHistoryIsNotReplacedAndThePermissionErrorReported) {
+    AddPictures({"a.jpg", "b.jpg"});
+    const std::string old = P("/pics/a.jpg") + "\t20250101000000\r\n";
+    fs.AddFile(historyPath, old, kAttrReadOnly);
+    EXPECT_EQ(Select(), P("/pics/b.jpg"));
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"Error: 書き込みできません。", "Paneltrove"}));
+    EXPECT_EQ(History(), old);
+}
+
+TEST_F(SelectTest, AHistoryTooLargeForMemoryIsTheOutOfMemoryError) {
+    AddPictures({"a.jpg"});
+    SetHistory(P("/pics/a.jpg") + "\t20250101000000\r\n");  // as if 200 GB long
+    fs.ExhaustMemoryOn(historyPath, "read");
+    EXPECT_EQ(Select(), "");
+    EXPECT_FALSE(ended);
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"Error: メモリが不足しています。", "Paneltrove"}));
+    EXPECT_EQ(History(), P("/pics/a.jpg") + "\t20250101000000\r\n");
+}
+
 TEST_F(SelectTest, AHiddenHistoryFileCountsAsAbsent) {
     AddPictures({"a.jpg", "b.jpg"});
     fs.AddFile(historyPath, P("/pics/b.jpg") + "\t20250101000000\r\n", kAttrHidden);

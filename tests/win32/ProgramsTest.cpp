@@ -160,6 +160,45 @@ class Programs : public ::testing::Test {
     }
 
     std::string Changer() { return RunProgram("\"" + program + "\\Paneltrove.exe\"", 30); }
+    // Starts the changer without waiting; its process handle.
+    HANDLE StartChanger() {
+        HANDLE process = nullptr;
+        RunProgram("\"" + program + "\\Paneltrove.exe\"", 30, &process);
+        return process;
+    }
+    // Waits for a started changer to end (a box would keep it from ending); true when it
+    // ended by itself with exit code 0.
+    static bool EndedWell(HANDLE process, DWORD milliseconds = 30000) {
+        if (!process) return false;
+        const bool ended = ::WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+        DWORD code = 1;
+        if (!ended) ::TerminateProcess(process, 1);
+        ::GetExitCodeProcess(process, &code);
+        ::CloseHandle(process);
+        return ended && code == 0;
+    }
+    // A source folder of `count` bitmaps, told apart by their widths, in the settings.
+    void UseBitmaps(int count) {
+        const std::string src = temp.path() + "\\pics";
+        MakeFolder(src);
+        for (int i = 1; i <= count; ++i)
+            MakeFile(src + "\\" + std::to_string(i) + ".bmp", Bitmap(i));
+        SetText(std::string(kSettingsKey) + "\\FileListConf", "SourceDir", src);
+        SetText(std::string(kSettingsKey) + "\\FileListConf", "TileMode", "0");
+    }
+    // The names in the program folder.
+    std::set<std::string> ProgramFolderNames() {
+        std::set<std::string> names;
+        WIN32_FIND_DATAW data;
+        const HANDLE h = ::FindFirstFileW(W(program + "\\*").c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::string name = U(data.cFileName);
+            if (name != "." && name != "..") names.insert(name);
+        } while (::FindNextFileW(h, &data));
+        ::FindClose(h);
+        return names;
+    }
     std::string Desktop(const std::string& name) {
         return RunProgram("reg query \"HKCU\\" + std::string(kDesktopKey) + "\" /v " + name, 30);
     }
@@ -245,6 +284,70 @@ TEST_F(Programs, WhatTheConfigurationToolSavesTheChangerReads) {
     EXPECT_THAT(ContentOf(program + "\\Paneltrove.db"), ::testing::HasSubstr("\\two.bmp\t"));
     EXPECT_EQ(GetText(kDesktopKey, "TileWallpaper"), "0");
     EXPECT_EQ(GetText(kDesktopKey, "WallpaperStyle"), "2");
+}
+
+TEST_F(Programs, TwoChangersStartedTogetherEachMakeTheirOwnChange) {
+    UseBitmaps(3);
+    const HANDLE first = StartChanger(), second = StartChanger();
+    EXPECT_TRUE(EndedWell(first));  // no box, no error
+    EXPECT_TRUE(EndedWell(second));
+    // Two pictures stamped, one each: the second run read what the first one wrote.
+    const std::string history = ContentOf(program + "\\Paneltrove.db");
+    int lines = 0, neverShown = 0;
+    for (std::size_t at = 0; (at = history.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    for (std::size_t at = 0; (at = history.find("\t00000000000000", at)) != std::string::npos; ++at)
+        ++neverShown;
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(neverShown, 1);
+    EXPECT_THAT(ProgramFolderNames(),
+                ::testing::UnorderedElementsAre("Paneltrove.exe", "PaneltroveConfig.exe",
+                                                "gif2bmp.dll", "imgconv.dll", "Paneltrove.db",
+                                                "Paneltrove.bmp", "Paneltrove.lock"));
+}
+
+TEST_F(Programs, ARunWaitsWhileAnotherProcessHoldsTheLockAndGoesOnOnceItIsLetGo) {
+    UseBitmaps(1);
+    // This test's process is the other holder.
+    const HANDLE held = ::CreateFileW(W(program + "\\Paneltrove.lock").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OVERLAPPED at = {};
+    ASSERT_TRUE(
+        ::LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+    const HANDLE run = StartChanger();
+    // Long past the timer's second, when a run that did not wait has written its history.
+    EXPECT_EQ(::WaitForSingleObject(run, 4000), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the run did not wait";
+    EXPECT_FALSE(Exists(program + "\\Paneltrove.db"));
+    ::UnlockFileEx(held, 0, 1, 0, &at);
+    ::CloseHandle(held);
+    EXPECT_TRUE(EndedWell(run));
+    EXPECT_THAT(ContentOf(program + "\\Paneltrove.db"), ::testing::HasSubstr("\\1.bmp\t2"));
+}
+
+TEST_F(Programs, WhatKilledRunsLeftIsRemovedAndTheRunSucceeds) {
+    UseBitmaps(1);  // 1.bmp, so the staging copy is PaneltroveNext.BMP
+    struct Entry {
+        const char* name;
+        bool leftover;
+    };
+    const Entry entries[] = {
+        {"PaneltroveNext.BMP", true},  // read-only, as a killed copy of a read-only picture
+        {"PaneltroveNext.PNG", true},
+        {"Paneltrove.tmp.0A1B2C3D", true},  // a history written and never put in place
+        {"ptn1A2B.tmp", false},
+        {"Paneltrove.tmp.keep", false},
+    };
+    for (const Entry& e : entries) {
+        MakeFile(program + "\\" + e.name, std::string(4096, 'x'));
+        SetAttributes(program + "\\" + e.name,
+                      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    }
+    EXPECT_TRUE(EndedWell(StartChanger()));
+    for (const Entry& e : entries)
+        EXPECT_EQ(Exists(program + "\\" + e.name), !e.leftover) << e.name;
+    EXPECT_EQ(ContentOf(program + "\\Paneltrove.bmp"), Bitmap(1));
 }
 
 }  // namespace
