@@ -61,7 +61,6 @@ class Kernel32 {
     PT_ENTRY(GetModuleHandleW);
     PT_ENTRY(ExitProcess);
     // the lock that lets one wallpaper change run at a time
-    PT_ENTRY(CreateFileW);
     PT_ENTRY(LockFileEx);
     PT_ENTRY(UnlockFileEx);
 };
