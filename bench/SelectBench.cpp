@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "DirListing.h"
+#include "Changer.h"
 #include "DlLibraryLoader.h"
 #include "GmFallbackLoader.h"
 #include "IniRegistry.h"
@@ -24,11 +24,7 @@
 #include "QtPictures.h"
 #include "PosixFileSystem.h"
 #include "QtSettingsStore.h"
-#include "Random.h"
-#include "Recursive.h"
 #include "SystemClock.h"
-#include "Wall.h"
-#include "WallConf.h"
 
 namespace {
 
@@ -90,25 +86,19 @@ int main(int argc, char** argv) {
         pt::posix::QtSettingsStore store;
         pt::posix::SystemClock clock;
         PrintMessages messages;
-        pt::DirListing listing(files);
-        pt::WallConf conf(store, files);
-        pt::Recursive scanner(listing, messages);
-        pt::Random random;
         pt::posix::PosixFileSystemObjectFactory fileSystemObjects;
-        pt::GetAttr attr(fileSystemObjects);
         pt::posix::DlLibraryLoader libraries;
-        pt::Converters converters(libraries);
         pt::posix::QtPictureFiles pictureFiles;
         pt::posix::GmFallbackLoader gdiplus;
         pt::posix::QtPictureFactory pictureFactory;
         pt::posix::QtImageBox imageBox;
-        pt::ImgAPI imgApi({pictureFiles, gdiplus, pictureFactory});
         pt::posix::IniRegistry registry;
         pt::posix::LinuxDesktop desktop(registry);
-        pt::RegAPI regApi({registry, desktop, listing, messages});
-        pt::Wall wall({scanner, conf, listing, files, messages, clock, random, attr, converters,
-                       imgApi, imageBox, regApi});
-        conf.SaveSourceDir(root);
+        pt::Changer changer({files, fileSystemObjects, store, clock, libraries, nullptr,
+                             pictureFiles, gdiplus, pictureFactory, imageBox, registry, desktop,
+                             messages});
+        pt::Wall& wall = changer.wall;
+        changer.conf.SaveSourceDir(root);
 
         wall.SelectNextPicture();  // warms the cache and writes the first history
         std::vector<double> select, find;

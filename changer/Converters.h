@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "LazyFunction.h"
+#include "SystemNames.h"
 #include "platform/CodePage.h"
 
 namespace pt {
 
-#ifdef _WIN32
-inline constexpr const char* kGif2BmpLibrary = "gif2bmp.dll";
-inline constexpr const char* kImgConvLibrary = "imgconv.dll";
-#else
-inline constexpr const char* kGif2BmpLibrary = "libgif2bmp.so";
-inline constexpr const char* kImgConvLibrary = "libimgconv.so";
-#endif
 
 // The fixed interface of both entries.
 using ConverterFunction = std::int16_t PT_STDCALL(char* source, char* destination);
@@ -28,8 +22,8 @@ struct Converters {
     // `codePage`: where the converters take their paths in the ANSI code page (Windows);
     // null where they take the system's own text.
     explicit Converters(LibraryLoader& loader, CodePage* codePage = nullptr)
-        : fGif2Bmp(loader, kGif2BmpLibrary, "fGif2Bmp"),
-          autoconv(loader, kImgConvLibrary, "autoconv"),
+        : fGif2Bmp(loader, kGif2BmpLibrary, kGif2BmpEntry),
+          autoconv(loader, kImgConvLibrary, kImgConvEntry),
           codePage(codePage) {}
 
     LazyFunction<ConverterFunction> fGif2Bmp;

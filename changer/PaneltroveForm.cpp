@@ -1,6 +1,6 @@
 #include "PaneltroveForm.h"
 
-#include "Recursive.h"  // kChangerTitle
+#include "SystemNames.h"
 
 namespace pt {
 

@@ -8,12 +8,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "SystemNames.h"
 #include "DirListing.h"
 #include "platform/MessageBox.h"
 
 namespace pt {
 
-inline constexpr const char* kChangerTitle = "Paneltrove";
 
 // True when the last four characters of the name, upper-cased, are one of the ten
 // supported extensions.

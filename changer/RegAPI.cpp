@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Recursive.h"
 #include "RuntimeError.h"
 
 namespace pt {
@@ -25,9 +24,9 @@ struct Placement {
 };
 
 constexpr Placement kPlacements[] = {
-    {"0", "0", "0"},  // centred
-    {"1", "1", "0"},  // tiled
-    {"2", "0", "2"},  // stretched to the screen
+    {kModeCentred, "0", "0"},  // centred
+    {kModeTiled, "1", "0"},  // tiled
+    {kModeStretched, "0", "2"},  // stretched to the screen
 };
 
 std::string Reason(const DesktopFailure& failure) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "SystemNames.h"
 #include "DirListing.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
@@ -12,9 +13,6 @@
 namespace pt {
 
 // Where the desktop reads its placement, and the two value names.
-inline constexpr const char* kDesktopSubkey = "Control Panel\\desktop";
-inline constexpr const char* kTileWallpaperValue = "TileWallpaper";
-inline constexpr const char* kWallpaperStyleValue = "WallpaperStyle";
 
 // The text of the box shown when the desktop did not take the wallpaper; the reason
 // follows on the next line.

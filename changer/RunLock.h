@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "SystemNames.h"
 #include "RuntimeError.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -14,7 +15,6 @@
 
 namespace pt {
 
-inline constexpr const char* kLockFileName = "Paneltrove.lock";
 // How long a run waits for the run before it, and how often it looks, in milliseconds.
 inline constexpr std::uint32_t kRunLockWait = 60000;
 inline constexpr std::uint32_t kRunLockRetry = 100;

@@ -17,14 +17,6 @@ namespace pt {
 
 namespace {
 
-// A row of the picture table: views into the run's own texts (the listed paths, the
-// history, the new stamp), so that shuffling moves no text.
-struct PictureRow {
-    std::string_view path;
-    std::string_view stamp;
-};
-
-constexpr std::string_view kStagingPrefix = "PaneltroveNext";
 
 // A name that the staging copy can have: the prefix and at most four characters (the last
 // four of the picture's path, upper-cased).
@@ -66,73 +58,22 @@ void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& progra
 std::string Wall::SelectNextPicture() {
     std::string result;
     try {
-        s_.scanner.ResetFileList();
-        const std::string sourceDir = s_.conf.GetSourceDir();
-        const std::int32_t n = ToLong(s_.scanner.ScanFolder(sourceDir));
-        if (n < 0) {
-            s_.messages.Show("File Error", kChangerTitle);
-            EndProgram();
-        }
-        if (n == 0) {
-            s_.messages.Show("No Image file(supported) found", kChangerTitle);
-            EndProgram();
-        }
-
-        const auto count = static_cast<std::size_t>(n);
-
+        const std::size_t count = ScanSourceFolder();
         // The history stays in place until the new one replaces it, so an error on the
         // way leaves the rotation state as it was.
         const std::string historyPath = JoinPath(s_.files.ProgramFolder(), kHistoryFileName);
-        std::string historyText;
+        const std::string historyText = ReadHistory(historyPath);
         HistoryIndex history;
-        if (s_.listing.NormalFilePresent(historyPath)) {
-            historyText = s_.files.ReadTextFile(historyPath);
-            history.Read(historyText);
-        }
+        history.Read(historyText);
 
-        // The listed paths, read back in list order into one text.
-        std::string listed;
-        std::vector<std::size_t> ends(count);
-        for (std::size_t r = 0; r < count; ++r) {
-            listed += s_.scanner.ScanFolder("");
-            ends[r] = listed.size();
-        }
-        std::vector<std::string_view> paths(count);
-        for (std::size_t r = 0, start = 0; r < count; start = ends[r++]) {
-            paths[r] = std::string_view(listed).substr(start, ends[r] - start);
-        }
-
-        const std::vector<std::string_view> stamps = history.FindAll(paths);
-        std::vector<PictureRow> table(count);
-        for (std::size_t r = 0; r < count; ++r) {
-            table[r] = {paths[r], stamps[r].empty() ? std::string_view(kNeverShown) : stamps[r]};
-        }
-
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            const double r = s_.random.Next();
-            const auto j = static_cast<std::size_t>(std::floor(static_cast<double>(n) * r));
-            std::swap(table[i], table[j]);
-        }
-
-        std::size_t best = 0;
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (table[best].stamp > table[i].stamp) best = i;
-        }
-        result = table[best].path;
+        const ListedPaths listed = ReadListedPaths(count);
+        std::vector<PictureRow> table = JoinWithHistory(listed.paths, history);
+        Shuffle(table);
+        PictureRow& pick = table[OldestRow(table)];
+        result = pick.path;
         const std::string now = FormatStamp(s_.clock.Now());
-        table[best].stamp = now;
-
-        std::size_t size = 0;
-        for (const PictureRow& row : table) size += row.path.size() + row.stamp.size() + 3;
-        std::string text;
-        text.reserve(size);
-        for (const PictureRow& row : table) {
-            text.append(row.path);
-            text.push_back('\t');
-            text.append(row.stamp);
-            text.append("\r\n");
-        }
-        s_.files.ReplaceTextFile(historyPath, text);
+        pick.stamp = now;
+        s_.files.ReplaceTextFile(historyPath, HistoryText(table));
     } catch (...) {
         const RuntimeError e = ErrorInFlight();
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
@@ -140,12 +81,86 @@ std::string Wall::SelectNextPicture() {
     return result;
 }
 
+std::size_t Wall::ScanSourceFolder() {
+    s_.scanner.ResetFileList();
+    const std::string sourceDir = s_.conf.GetSourceDir();
+    const std::int32_t n = ToLong(s_.scanner.ScanFolder(sourceDir));
+    if (n < 0) {
+        s_.messages.Show("File Error", kChangerTitle);
+        EndProgram();
+    }
+    if (n == 0) {
+        s_.messages.Show("No Image file(supported) found", kChangerTitle);
+        EndProgram();
+    }
+    return static_cast<std::size_t>(n);
+}
+
+std::string Wall::ReadHistory(const std::string& historyPath) {
+    if (!s_.listing.NormalFilePresent(historyPath)) return {};
+    return s_.files.ReadTextFile(historyPath);
+}
+
+Wall::ListedPaths Wall::ReadListedPaths(std::size_t count) {
+    ListedPaths listed;
+    std::vector<std::size_t> ends(count);
+    for (std::size_t r = 0; r < count; ++r) {
+        listed.text += s_.scanner.ScanFolder("");
+        ends[r] = listed.text.size();
+    }
+    listed.paths.resize(count);
+    for (std::size_t r = 0, start = 0; r < count; start = ends[r++]) {
+        listed.paths[r] = std::string_view(listed.text).substr(start, ends[r] - start);
+    }
+    return listed;
+}
+
+std::vector<Wall::PictureRow> Wall::JoinWithHistory(const std::vector<std::string_view>& paths,
+                                                    const HistoryIndex& history) {
+    const std::vector<std::string_view> stamps = history.FindAll(paths);
+    std::vector<PictureRow> table(paths.size());
+    for (std::size_t r = 0; r < paths.size(); ++r) {
+        table[r] = {paths[r], stamps[r].empty() ? std::string_view(kNeverShown) : stamps[r]};
+    }
+    return table;
+}
+
+void Wall::Shuffle(std::vector<PictureRow>& table) {
+    const auto n = static_cast<double>(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const auto j = static_cast<std::size_t>(std::floor(n * s_.random.Next()));
+        std::swap(table[i], table[j]);
+    }
+}
+
+std::size_t Wall::OldestRow(const std::vector<PictureRow>& table) {
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[best].stamp > table[i].stamp) best = i;
+    }
+    return best;
+}
+
+std::string Wall::HistoryText(const std::vector<PictureRow>& table) {
+    std::size_t size = 0;
+    for (const PictureRow& row : table) size += row.path.size() + row.stamp.size() + 3;
+    std::string text;
+    text.reserve(size);
+    for (const PictureRow& row : table) {
+        text.append(row.path);
+        text.push_back('\t');
+        text.append(row.stamp);
+        text.append("\r\n");
+    }
+    return text;
+}
+
 void Wall::ChangeWallpaper() {
     std::string picture = SelectNextPicture();
     const std::string programFolder = s_.files.ProgramFolder();
     std::string output = JoinPath(programFolder, kBitmapFileName);
     const std::string extension = UpperCase(LastChars(picture, 4));
-    std::string staging = JoinPath(programFolder, std::string("Paneltrove") + "Next" + extension);
+    std::string staging = JoinPath(programFolder, std::string(kStagingPrefix) + extension);
 
     // The staging step, under the run lock: what earlier runs left goes first; a copy that
     // fails takes its partial target with it.
@@ -161,7 +176,7 @@ void Wall::ChangeWallpaper() {
     // The status starts unset, which counts as success: the bitmap branch never sets it.
     std::optional<std::int16_t> status;
     const bool hasFallback = extension == ".PNG" || extension == ".JPG" || extension == ".GIF";
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < kConversionAttempts; ++attempt) {
         if (extension == ".BMP") {
             s_.attr.CopyFileOver(staging, output);
             s_.attr.SetPathAttributes(output, kAttrNormal);

@@ -1,11 +1,16 @@
 // The wallpaper change: which picture comes next, and turning it into the wallpaper.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "SystemNames.h"
 #include "Converters.h"
 #include "DirListing.h"
 #include "GetAttr.h"
+#include "HistoryIndex.h"
 #include "ImgAPI.h"
 #include "Random.h"
 #include "Recursive.h"
@@ -18,9 +23,6 @@
 
 namespace pt {
 
-inline constexpr const char* kHistoryFileName = "Paneltrove.db";
-inline constexpr const char* kNeverShown = "00000000000000";
-inline constexpr const char* kBitmapFileName = "Paneltrove.bmp";
 inline constexpr std::uint32_t kWallpaperPause = 2000;  // milliseconds
 
 class Wall : public WallpaperChange {
@@ -64,6 +66,37 @@ public:
     void ChangeWallpaper() override;
 
 private:
+    // A row of the picture table: views into the run's own texts (the listed paths, the
+    // history, the new stamp), so that shuffling moves no text.
+    struct PictureRow {
+        std::string_view path;
+        std::string_view stamp;
+    };
+    // The scanner's list read back: one text, and each path a view into it.
+    struct ListedPaths {
+        std::string text;
+        std::vector<std::string_view> paths;
+    };
+
+    // The steps of a selection, in the order a run takes them.
+    // Scans the source folder; "File Error" or "No Image file(supported) found" end the
+    // program, otherwise the number of pictures listed.
+    std::size_t ScanSourceFolder();
+    // The history's text, or empty text when there is no history file (only a file without
+    // the hidden and system attributes counts).
+    std::string ReadHistory(const std::string& historyPath);
+    // The listed paths, in list order.
+    ListedPaths ReadListedPaths(std::size_t count);
+    // Each path with its stamp from the history, or the never-shown stamp.
+    static std::vector<PictureRow> JoinWithHistory(const std::vector<std::string_view>& paths,
+                                                   const HistoryIndex& history);
+    // One draw per row: row i changes places with row floor(n × draw).
+    void Shuffle(std::vector<PictureRow>& table);
+    // The first row with the smallest stamp.
+    static std::size_t OldestRow(const std::vector<PictureRow>& table);
+    // The new history: path, TAB, stamp, CR LF, a line per row in table order.
+    static std::string HistoryText(const std::vector<PictureRow>& table);
+
     Services s_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SystemNames.h"
 #include "DialogView.h"
 #include "DirListing.h"
 #include "PaneltroveConfigView.h"
@@ -15,7 +16,6 @@
 namespace pt {
 
 // The title of the configuration tool's error boxes.
-inline constexpr const char* kConfigProgramTitle = "PaneltroveConfig";
 
 class Dialog {
 public:

@@ -10,20 +10,20 @@ namespace pt {
 void PaneltroveConfigForm::Form_Load() {
     view_.SetDirText(s_.conf.GetSourceDir());
     const std::string mode = s_.conf.GetTileMode();
-    if (mode == "0") {
+    if (mode == kModeCentred) {
         view_.SelectOption(ConfigOption::Opt_center);
-    } else if (mode == "1") {
+    } else if (mode == kModeTiled) {
         view_.SelectOption(ConfigOption::Opt_tile);
-    } else if (mode == "2") {
+    } else if (mode == kModeStretched) {
         view_.SelectOption(ConfigOption::Opt_enl);
     }
 }
 
 void PaneltroveConfigForm::SAVE_CMD_Click() {
     s_.conf.SaveSourceDir(view_.DirText());
-    if (view_.OptionSelected(ConfigOption::Opt_center)) s_.conf.SaveTileMode("0");
-    if (view_.OptionSelected(ConfigOption::Opt_tile)) s_.conf.SaveTileMode("1");
-    if (view_.OptionSelected(ConfigOption::Opt_enl)) s_.conf.SaveTileMode("2");
+    if (view_.OptionSelected(ConfigOption::Opt_center)) s_.conf.SaveTileMode(kModeCentred);
+    if (view_.OptionSelected(ConfigOption::Opt_tile)) s_.conf.SaveTileMode(kModeTiled);
+    if (view_.OptionSelected(ConfigOption::Opt_enl)) s_.conf.SaveTileMode(kModeStretched);
 }
 
 void PaneltroveConfigForm::Clear_CMD_Click() {

@@ -1,6 +1,7 @@
 // The configuration window: the source folder, the placement mode, clearing the history.
 #pragma once
 
+#include "SystemNames.h"
 #include "Dialog.h"
 #include "PaneltroveConfigView.h"
 #include "WallConf.h"
@@ -10,7 +11,6 @@
 namespace pt {
 
 // The title of the box that reports a clear of the display history.
-inline constexpr const char* kConfigTitle = "PaneltroveConfiguration";
 
 class PaneltroveConfigForm {
 public:

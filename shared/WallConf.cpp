@@ -6,19 +6,19 @@ namespace pt {
 
 std::string WallConf::GetSourceDir() {
     const std::string fallback = GetWindowsDir(files_);
-    return store_.Get(kSettingsApp, kSettingsSection, "SourceDir", fallback);
+    return store_.Get(kSettingsApp, kSettingsSection, kSourceDirKey, fallback);
 }
 
 std::string WallConf::GetTileMode() {
-    return store_.Get(kSettingsApp, kSettingsSection, "TileMode", "");
+    return store_.Get(kSettingsApp, kSettingsSection, kTileModeKey, "");
 }
 
 void WallConf::SaveSourceDir(const std::string& value) {
-    store_.Save(kSettingsApp, kSettingsSection, "SourceDir", value);
+    store_.Save(kSettingsApp, kSettingsSection, kSourceDirKey, value);
 }
 
 void WallConf::SaveTileMode(const std::string& value) {
-    store_.Save(kSettingsApp, kSettingsSection, "TileMode", value);
+    store_.Save(kSettingsApp, kSettingsSection, kTileModeKey, value);
 }
 
 }  // namespace pt

@@ -3,14 +3,12 @@
 
 #include <string>
 
+#include "SystemNames.h"
 #include "platform/SettingsStore.h"
 
 namespace pt {
 
 class FileSystem;
-
-inline constexpr const char* kSettingsApp = "Paneltrove";
-inline constexpr const char* kSettingsSection = "FileListConf";
 
 class WallConf {
 public:

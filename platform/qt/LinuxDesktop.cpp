@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "DesktopSession.h"
+#include "SystemNames.h"
 
 namespace pt::posix {
 
@@ -16,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kChangePrefix = "Paneltrove-";
-constexpr const char* kDesktopSubkey = "Control Panel\\desktop";
 
 // True for the names this service gives: the prefix, digits, ".bmp" or ".png".
 bool IsChangeFile(const std::string& name) {
@@ -105,8 +105,8 @@ std::int32_t LinuxDesktop::SystemParametersInfo(std::uint32_t action, std::uint3
         return Fail("", answer);
     }
     const Placement placement =
-        PlacementFrom(registry_.ReadText(kDesktopSubkey, "TileWallpaper").value_or(""),
-                      registry_.ReadText(kDesktopSubkey, "WallpaperStyle").value_or(""));
+        PlacementFrom(registry_.ReadText(kDesktopSubkey, kTileWallpaperValue).value_or(""),
+                      registry_.ReadText(kDesktopSubkey, kWallpaperStyleValue).value_or(""));
 
     std::string file = path;
     if (setter->Form() != FileForm::kAsGiven) {
@@ -127,9 +127,9 @@ std::int32_t LinuxDesktop::SystemParametersInfo(std::uint32_t action, std::uint3
 }
 
 Placement PlacementFrom(const std::string& tileWallpaper, const std::string& wallpaperStyle) {
-    if (tileWallpaper == "1") return Placement::kTiled;
-    if (wallpaperStyle == "2") return Placement::kStretched;
-    if (wallpaperStyle == "0") return Placement::kCentred;
+    if (tileWallpaper == kModeTiled) return Placement::kTiled;
+    if (wallpaperStyle == kModeStretched) return Placement::kStretched;
+    if (wallpaperStyle == kModeCentred) return Placement::kCentred;
     return Placement::kNone;
 }
 

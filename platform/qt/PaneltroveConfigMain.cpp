@@ -2,16 +2,14 @@
 // no arguments.
 #include <QApplication>
 
-#include "DirListing.h"
+#include "ConfigTool.h"
 #include "Fonts.h"
-#include "PaneltroveConfigForm.h"
 #include "PosixDrives.h"
 #include "PosixFileSystem.h"
 #include "QtBoundary.h"
 #include "QtMessageBox.h"
 #include "QtPaneltroveConfigView.h"
 #include "QtSettingsStore.h"
-#include "WallConf.h"
 
 namespace {
 
@@ -35,14 +33,12 @@ int main(int argc, char* argv[]) {
 
     pt::posix::PosixFileSystem files;
     pt::posix::QtSettingsStore store;
-    pt::WallConf conf(store, files);
-    pt::DirListing listing(files);
     pt::posix::PosixDrives drives(files);
     FrontWindowMessageBox messages;
+    pt::ConfigTool tool({files, store, drives, messages});
 
     pt::posix::QtPaneltroveConfigView window;
-    pt::PaneltroveConfigForm form({conf, files, messages, {files, listing, drives, messages}},
-                                  window);
+    pt::PaneltroveConfigForm form = tool.Form(window);
     window.Connect(form);
     pt::posix::Guarded([&] { form.Form_Load(); });
     window.show();

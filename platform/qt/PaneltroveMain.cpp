@@ -2,16 +2,12 @@
 // ends the program. No command-line argument is read.
 #include <QApplication>
 
-#include "DirListing.h"
-#include "Converters.h"
+#include "Changer.h"
 #include "DlLibraryLoader.h"
 #include "Fonts.h"
-#include "GetAttr.h"
 #include "GmFallbackLoader.h"
-#include "ImgAPI.h"
 #include "IniRegistry.h"
 #include "LinuxDesktop.h"
-#include "PaneltroveForm.h"
 #include "PosixFileSystem.h"
 #include "PosixFileSystemObject.h"
 #include "PosixProgramLock.h"
@@ -20,13 +16,8 @@
 #include "QtPaneltroveForm.h"
 #include "QtPictures.h"
 #include "QtSettingsStore.h"
-#include "Random.h"
-#include "Recursive.h"
-#include "RegAPI.h"
 #include "RunLock.h"
 #include "SystemClock.h"
-#include "Wall.h"
-#include "WallConf.h"
 
 int main(int, char** argv) {
     using namespace pt;
@@ -60,18 +51,9 @@ int main(int, char** argv) {
     app.setWindowIcon(view.windowIcon());
     QtMessageBox messages(&view);
 
-    DirListing listing(files);
-    WallConf conf(store, files);
-    Recursive scanner(listing, messages);
-    Random random;
-    GetAttr fileSystem(fileSystemObjects);
-    Converters converters(libraries);
-    ImgAPI imgApi({pictureFiles, gdiplus, pictureFactory});
-    RegAPI regApi({registry, desktop, listing, messages});
-    Wall wall({scanner, conf, listing, files, messages, clock, random, fileSystem, converters,
-               imgApi, imageBox, regApi});
-
-    PaneltroveForm form(view, runLock, fileSystem, wall, messages);
+    Changer changer({files, fileSystemObjects, store, clock, libraries, nullptr, pictureFiles,
+                     gdiplus, pictureFactory, imageBox, registry, desktop, messages});
+    PaneltroveForm form = changer.Form(view, runLock);
     view.OnActivate([&] { form.Form_Activate(); });
     view.OnStartTimer([&] {
         Guarded([&] { form.StartTimer_Timer(); });

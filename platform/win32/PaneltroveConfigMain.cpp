@@ -1,10 +1,7 @@
 // PaneltroveConfig on Windows: the configuration window over the Windows services. It
 // reads no arguments.
-#include "Dialog.h"
-#include "DirListing.h"
-#include "PaneltroveConfigForm.h"
+#include "ConfigTool.h"
 #include "RegistrySettingsStore.h"
-#include "WallConf.h"
 #include "Win32Api.h"
 #include "Win32Drives.h"
 #include "Win32FileSystem.h"
@@ -38,16 +35,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     api.kernel32.SetErrorMode(SEM_FAILCRITICALERRORS);
     Win32FileSystem files(api);
     RegistrySettingsStore store(api);
-    WallConf conf(store, files);
-    DirListing listing(files);
     Win32Drives drives(api);
     FrontWindowMessageBox messages(api);
+    ConfigTool tool({files, store, drives, messages});
 
     NativeWindow::Guarded(api, kConfigProgramTitle, [&] {
         Win32PaneltroveConfigView window(api);
         window.QuitOnDestroy(true);
-        PaneltroveConfigForm form({conf, files, messages, {files, listing, drives, messages}},
-                                  window);
+        PaneltroveConfigForm form = tool.Form(window);
         window.Connect(form);
         NativeWindow::Guarded(api, kConfigProgramTitle, [&] { form.Form_Load(); });
         window.Show();

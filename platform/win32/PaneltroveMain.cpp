@@ -1,17 +1,8 @@
 // The changer on Windows: shows the start-up window, which runs one wallpaper change and
 // ends the program. No command-line argument is read.
-#include "Converters.h"
-#include "DirListing.h"
-#include "GetAttr.h"
-#include "ImgAPI.h"
-#include "PaneltroveForm.h"
-#include "Random.h"
-#include "Recursive.h"
-#include "RegAPI.h"
+#include "Changer.h"
 #include "RegistrySettingsStore.h"
 #include "RunLock.h"
-#include "Wall.h"
-#include "WallConf.h"
 #include "Win32Api.h"
 #include "Win32CodePage.h"
 #include "Win32Clock.h"
@@ -53,19 +44,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         view.QuitOnDestroy(true);
         Win32MessageBox messages(api, view.hwnd());
 
-        DirListing listing(files);
-        WallConf conf(store, files);
-        Recursive scanner(listing, messages);
-        Random random;
-        GetAttr fileSystem(fileSystemObjects);
         Win32CodePage codePage(api);
-        Converters converters(libraries, &codePage);
-        ImgAPI imgApi({pictureFiles, gdiplus, pictureFactory});
-        RegAPI regApi({registry, desktop, listing, messages});
-        Wall wall({scanner, conf, listing, files, messages, clock, random, fileSystem, converters,
-                   imgApi, imageBox, regApi});
-
-        PaneltroveForm form(view, runLock, fileSystem, wall, messages);
+        Changer changer({files, fileSystemObjects, store, clock, libraries, &codePage, pictureFiles,
+                         gdiplus, pictureFactory, imageBox, registry, desktop, messages});
+        PaneltroveForm form = changer.Form(view, runLock);
         view.OnActivate([&] { form.Form_Activate(); });
         view.OnStartTimer([&] {
             NativeWindow::Guarded(api, kChangerTitle, [&] { form.StartTimer_Timer(); });

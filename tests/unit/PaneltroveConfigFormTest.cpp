@@ -7,7 +7,7 @@
 #include "FakeConfigViews.h"
 #include "FakeDrives.h"
 #include "FakePlatform.h"
-#include "PaneltroveConfigForm.h"
+#include "ConfigTool.h"
 
 namespace pt {
 namespace {
@@ -37,12 +37,12 @@ protected:
 
     FakeSettings store;
     FakeFileSystem files;
-    WallConf conf{store, files};
-    DirListing listing{files};
     FakeDrives drives{files};
     FakeMessageBox messages;
     FakeConfigView view;
-    PaneltroveConfigForm form{{conf, files, messages, {files, listing, drives, messages}}, view};
+    ConfigTool tool{{files, store, drives, messages}};
+    WallConf& conf = tool.conf;
+    PaneltroveConfigForm form = tool.Form(view);
 };
 
 struct LoadCase {

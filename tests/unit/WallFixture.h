@@ -13,7 +13,7 @@
 #include "FakeDesktop.h"
 #include "FakePictures.h"
 #include "FakePlatform.h"
-#include "Wall.h"
+#include "Changer.h"
 
 namespace pt::testing {
 
@@ -50,29 +50,27 @@ protected:
     fake::FakeMessageBox messages;
     fake::FakeClock clock;
     fake::FakeFileSystemObjectFactory fileSystemObjects{fs};
-    DirListing listing{fs};
-    WallConf conf{store, fs};
-    Recursive scanner{listing, messages};
-    Random random;
-    GetAttr attr{fileSystemObjects};
-
     FakeConverterLibraries libraries{fs};
-    Converters converters{libraries};
-
     fake::CallLog pictureLog;
     fake::FakePictureFiles pictureFiles{pictureLog};
     fake::FakeGdiPlus gdiplus{pictureLog};
     fake::FakePictureFactory pictureFactory{pictureLog, gdiplus};
     fake::FakeImageBox imageBox{pictureLog};
-    ImgAPI imgApi{{pictureFiles, gdiplus, pictureFactory}};
-
     fake::CallLog desktopLog;
     fake::FakeRegistry registry{desktopLog};
     fake::FakeDesktop desktop{desktopLog};
-    RegAPI regApi{{registry, desktop, listing, messages}};
 
-    Wall wall{{scanner, conf, listing, fs, messages, clock, random, attr, converters, imgApi,
-               imageBox, regApi}};
+    Changer changer{{fs, fileSystemObjects, store, clock, libraries, nullptr, pictureFiles, gdiplus,
+                     pictureFactory, imageBox, registry, desktop, messages}};
+    DirListing& listing = changer.listing;
+    WallConf& conf = changer.conf;
+    Recursive& scanner = changer.scanner;
+    Random& random = changer.random;
+    GetAttr& attr = changer.attr;
+    Converters& converters = changer.converters;
+    ImgAPI& imgApi = changer.imgApi;
+    RegAPI& regApi = changer.regApi;
+    Wall& wall = changer.wall;
 
     const std::string historyPath = fake::P("/prog/Paneltrove.db");
     const std::string bitmapPath = fake::P("/prog/Paneltrove.bmp");

@@ -4,7 +4,7 @@
 // responder stands in for it.
 #include "Dialog.h"
 #include "DirListing.h"
-#include "PaneltroveConfigForm.h"
+#include "ConfigTool.h"
 #include "RegistrySettingsStore.h"
 #include "ViewTesting.h"
 #include "WallConf.h"
@@ -65,12 +65,13 @@ class Win32ConfigViews : public Win32Views {
     std::string settingsRoot = UniqueName("Paneltrove views ");
     Win32FileSystem files{api};
     RegistrySettingsStore store{api, "Software\\" + settingsRoot};
-    WallConf conf{store, files};
-    DirListing listing{files};
     Win32Drives drives{api};
     Win32MessageBox messages{api};
     Win32PaneltroveConfigView window{api};
-    PaneltroveConfigForm form{{conf, files, messages, {files, listing, drives, messages}}, window};
+    ConfigTool tool{{files, store, drives, messages}};
+    WallConf& conf = tool.conf;
+    DirListing& listing = tool.listing;
+    PaneltroveConfigForm form = tool.Form(window);
 };
 
 TEST_F(Win32ConfigViews, TheConfigurationWindowHasItsControlsAndCaptions) {

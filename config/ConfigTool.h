@@ -1,0 +1,43 @@
+// The configuration tool's objects, wired once over the platform's services: both
+// programs and the tests build the tool through this.
+#pragma once
+
+#include "DirListing.h"
+#include "PaneltroveConfigForm.h"
+#include "WallConf.h"
+#include "platform/Drives.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+
+namespace pt {
+
+// What the configuration tool takes from the platform.
+struct ConfigPlatform {
+    FileSystem& files;
+    SettingsStore& store;
+    Drives& drives;
+    MessageBox& messages;  // boxes owned by the window in front
+};
+
+class ConfigTool {
+public:
+    explicit ConfigTool(const ConfigPlatform& p)
+        : conf(p.store, p.files), listing(p.files), p_(p) {}
+    ConfigTool(const ConfigTool&) = delete;
+    ConfigTool& operator=(const ConfigTool&) = delete;
+
+    // The configuration window's logic over its view.
+    PaneltroveConfigForm Form(PaneltroveConfigView& view) {
+        return PaneltroveConfigForm(
+            {conf, p_.files, p_.messages, {p_.files, listing, p_.drives, p_.messages}}, view);
+    }
+
+    WallConf conf;
+    DirListing listing;
+
+private:
+    ConfigPlatform p_;
+};
+
+}  // namespace pt

@@ -1,0 +1,62 @@
+// The system's own names, in one place: the programs' titles, the files in the program
+// folder, the never-shown stamp, the placement modes, the desktop's registry key and
+// values, the number of conversion attempts and the version as each window spells it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "Version.h"  // kVersion, from the project's version
+
+namespace pt {
+
+// Message-box and window titles.
+inline constexpr const char* kChangerTitle = "Paneltrove";
+inline constexpr const char* kConfigProgramTitle = "PaneltroveConfig";  // the chooser's drive error
+inline constexpr const char* kConfigTitle = "PaneltroveConfiguration";  // "Done"
+
+// Files in the program folder.
+inline constexpr const char* kHistoryFileName = "Paneltrove.db";
+inline constexpr const char* kBitmapFileName = "Paneltrove.bmp";
+inline constexpr const char* kLockFileName = "Paneltrove.lock";
+// The staging copy: the prefix, then the picture's extension upper-cased.
+inline constexpr std::string_view kStagingPrefix = "PaneltroveNext";
+
+// The per-user settings: application, section and keys.
+inline constexpr const char* kSettingsApp = "Paneltrove";
+inline constexpr const char* kSettingsSection = "FileListConf";
+inline constexpr const char* kSourceDirKey = "SourceDir";
+inline constexpr const char* kTileModeKey = "TileMode";
+
+// The converter libraries, loaded by name, and their entries.
+#ifdef _WIN32
+inline constexpr const char* kGif2BmpLibrary = "gif2bmp.dll";
+inline constexpr const char* kImgConvLibrary = "imgconv.dll";
+#else
+inline constexpr const char* kGif2BmpLibrary = "libgif2bmp.so";
+inline constexpr const char* kImgConvLibrary = "libimgconv.so";
+#endif
+inline constexpr const char* kGif2BmpEntry = "fGif2Bmp";
+inline constexpr const char* kImgConvEntry = "autoconv";
+
+// The last-shown stamp of a picture never shown.
+inline constexpr const char* kNeverShown = "00000000000000";
+
+// The placement modes as `TileMode` holds them.
+inline constexpr const char* kModeCentred = "0";
+inline constexpr const char* kModeTiled = "1";
+inline constexpr const char* kModeStretched = "2";
+
+// Where the placement goes: two text values under this key of the current user.
+inline constexpr const char* kDesktopSubkey = "Control Panel\\desktop";
+inline constexpr const char* kTileWallpaperValue = "TileWallpaper";
+inline constexpr const char* kWallpaperStyleValue = "WallpaperStyle";
+
+// How often a conversion is tried before the failure box.
+inline constexpr int kConversionAttempts = 3;
+
+// The version as the start-up window and the configuration window write it.
+inline constexpr std::string_view kStartupVersionPrefix = "ver.";
+inline constexpr std::string_view kConfigVersionPrefix = "ver";
+
+}  // namespace pt
