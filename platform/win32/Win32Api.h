@@ -56,6 +56,9 @@ class Kernel32 {
     // the windows and the programs
     PT_ENTRY(GetModuleHandleW);
     PT_ENTRY(ExitProcess);
+    // the completeness check of the picture loaders
+    PT_ENTRY(CreateFileW);
+    PT_ENTRY(GetFileSizeEx);
 };
 
 class Advapi32 {
