@@ -31,11 +31,16 @@ private:
     int filled_ = 0;
 };
 
+// Byte by byte: GCC 12 warns falsely about inserting a list into a vector this small.
+void Put(Bytes& out, std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) out.push_back(b);
+}
+
 void Marker(Bytes& out, std::uint8_t marker, std::initializer_list<std::uint8_t> body) {
     const std::size_t length = body.size() + 2;
-    out.insert(out.end(), {0xFF, marker, static_cast<std::uint8_t>(length >> 8),
-                           static_cast<std::uint8_t>(length)});
-    out.insert(out.end(), body);
+    Put(out, {0xFF, marker, static_cast<std::uint8_t>(length >> 8),
+              static_cast<std::uint8_t>(length)});
+    Put(out, body);
 }
 
 std::uint8_t Hi(std::uint32_t v) {
@@ -48,10 +53,11 @@ std::uint8_t Lo(std::uint32_t v) {
 }  // namespace
 
 Bytes ProgressiveJpeg(const ProgressiveJpegOptions& o) {
-    Bytes out = {0xFF, 0xD8};
+    Bytes out;
+    Put(out, {0xFF, 0xD8});
     // Quantisation table 0: all ones.
-    out.insert(out.end(), {0xFF, 0xDB, 0, 67, 0});
-    out.insert(out.end(), 64, 1);
+    Put(out, {0xFF, 0xDB, 0, 67, 0});
+    for (int i = 0; i < 64; ++i) out.push_back(1);
     Marker(out, 0xC2, {8, Hi(o.height), Lo(o.height), Hi(o.width), Lo(o.width), 1, 1, 0x11, 0});
     // DC table 0: one code, "0", for a difference of category 0 (no change).
     Marker(out, 0xC4, {0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -84,7 +90,7 @@ Bytes ProgressiveJpeg(const ProgressiveJpegOptions& o) {
         }
         bits.Finish();
     }
-    out.insert(out.end(), {0xFF, 0xD9});
+    Put(out, {0xFF, 0xD9});
     return out;
 }
 
