@@ -33,7 +33,7 @@ Status CheckJpeg(ByteReader& in) {
         while (c == 0xFF);
         if (c < 0) return kUnreadable;
         if (c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD8)) continue;  // no length
-        if (c == 0xD9) return scans > 0 ? kOk : kUnreadable;                // the end
+        if (c == 0xD9) return scans > 0 ? kOk : kUnreadable;               // the end
         std::uint8_t h[7];
         if (!in.Read(h, 2)) return kUnreadable;
         const unsigned length = unsigned{h[0]} << 8 | h[1];
@@ -75,8 +75,8 @@ bool BmpRunsComplete(ByteReader& in, bool fourBits, std::uint64_t height) {
                 break;
             }
             default: {  // that many pixels as they are, padded to a 16-bit boundary
-                const unsigned bytes = fourBits ? (static_cast<unsigned>(code) + 1) / 2
-                                                : static_cast<unsigned>(code);
+                const unsigned bytes =
+                    fourBits ? (static_cast<unsigned>(code) + 1) / 2 : static_cast<unsigned>(code);
                 if (!in.Skip((bytes + 1) & ~1u)) return false;
                 break;
             }

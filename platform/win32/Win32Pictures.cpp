@@ -100,7 +100,7 @@ std::string BitmapFileOf(Win32Api& api, IPicture& picture) {
 
 // A file opened for reading by its wide name, read at offsets.
 class HandleSource : public codec::ByteSource {
-  public:
+public:
     HandleSource(Kernel32& k, HANDLE file, std::uint64_t size) : k_(k), file_(file), size_(size) {}
     std::uint64_t Size() const override { return size_; }
     std::size_t ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) override {
@@ -117,7 +117,7 @@ class HandleSource : public codec::ByteSource {
         return done;
     }
 
-  private:
+private:
     Kernel32& k_;
     HANDLE file_;
     std::uint64_t size_;

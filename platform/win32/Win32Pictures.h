@@ -30,8 +30,9 @@ class Win32PictureFiles : public PictureFiles {
     explicit Win32PictureFiles(Win32Api& api) : api_(api) {}
 
     // OleLoadPicturePath with the full path (wide text), asked for IPicture, once the file
-    // has passed the completeness check. A path that is no file raises file not found; a file that the loader cannot read the error of
-    // its result (invalid picture for a format it does not read or a damaged picture).
+    // has passed the completeness check. A path that is no file raises file not found; a
+    // file that the loader cannot read the error of its result (invalid picture for a
+    // format it does not read or a damaged picture).
     PicturePtr LoadPicture(const std::string& path) override;
     // The converters' completeness check on the file, its format told from its bytes;
     // LoadPicture and the GDI+ loader run it first (a picture that fails it: invalid

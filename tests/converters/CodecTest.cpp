@@ -412,8 +412,8 @@ TEST(CompletenessCheck, AJpegMayHaveAsManyScansAsTheLimitAllowsAndNotOneMore) {
     };
     for (const Size size : {Size{1024, 1024}, Size{16384, 16384}}) {
         SCOPED_TRACE(size.width);
-        const auto scans = static_cast<std::uint32_t>(
-            kMaxScanPixels / (std::uint64_t{size.width} * size.height));
+        const auto scans =
+            static_cast<std::uint32_t>(kMaxScanPixels / (std::uint64_t{size.width} * size.height));
         using testing::ProgressiveJpeg;
         EXPECT_EQ(Check(ProgressiveJpeg({size.width, size.height, scans})), kOk);
         EXPECT_EQ(Check(ProgressiveJpeg({size.width, size.height, scans + 1})), kUnreadable);
@@ -431,10 +431,10 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
         return b;
     };
     Bytes gif = Text("GIF89a");
-    Append(gif, {2, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,   // screen, two colours
-                 0x21, 0xF9, 4, 0, 0, 0, 0, 0,                      // graphic control
-                 0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x44, 1, 0,  // the image
-                 0x3B});
+    Append(gif, {2, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // screen, two colours
+    Append(gif, {0x21, 0xF9, 4, 0, 0, 0, 0, 0});                    // graphic control
+    Append(gif, {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0});                 // the image: 2 x 1
+    Append(gif, {2, 2, 0x44, 1, 0, 0x3B});  // its code size, data, terminator; the trailer
     Bytes png = Text("\x89PNG\r\n\x1a\n");
     for (const char* type : {"IHDR", "IDAT", "IEND"}) {
         Append(png, {0, 0, 0, 1});
@@ -448,7 +448,7 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
     rle[18] = rle[22] = 2;  // 2 x 2
     rle[26] = 1;
     rle[28] = 8;
-    rle[30] = 1;                                       // RLE8
+    rle[30] = 1;                                        // RLE8
     Append(rle, {2, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1});  // a run, a row end, 3 as they are
     const struct {
         const char* name;

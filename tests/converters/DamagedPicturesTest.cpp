@@ -41,14 +41,15 @@ class DamagedPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new ScratchDir;
-        ASSERT_TRUE(Shell(dir->path(),
-                          "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
-                          " && gm convert ref.ppm -colors 64 r.gif && gm convert ref.ppm r.png"
-                          " && gm convert ref.ppm BMP3:r.bmp && gm convert ref.ppm -compress LZW r.tif"
-                          " && gm convert ref.ppm -colors 200 PCX:r8.pcx"
-                          " && gm convert ref.ppm -resize '768x512!' PCD:r.pcd"
-                          " && for s in 16 32; do gm convert ref.ppm -resize ${s}x${s}! -colors 16"
-                          " i$s.ppm; done && ppmtowinicon i16.ppm i32.ppm > r.ico"));
+        ASSERT_TRUE(
+            Shell(dir->path(),
+                  "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
+                  " && gm convert ref.ppm -colors 64 r.gif && gm convert ref.ppm r.png"
+                  " && gm convert ref.ppm BMP3:r.bmp && gm convert ref.ppm -compress LZW r.tif"
+                  " && gm convert ref.ppm -colors 200 PCX:r8.pcx"
+                  " && gm convert ref.ppm -resize '768x512!' PCD:r.pcd"
+                  " && for s in 16 32; do gm convert ref.ppm -resize ${s}x${s}! -colors 16"
+                  " i$s.ppm; done && ppmtowinicon i16.ppm i32.ppm > r.ico"));
         WriteBytes(dir->At("p.jpg"), ProgressiveJpeg({64, 48, 10}));
         // One scan more than the limit allows at 4096 x 4096.
         const std::uint32_t scans = static_cast<std::uint32_t>(codec::kMaxScanPixels >> 24) + 1;

@@ -38,8 +38,8 @@ void Put(Bytes& out, std::initializer_list<std::uint8_t> bytes) {
 
 void Marker(Bytes& out, std::uint8_t marker, std::initializer_list<std::uint8_t> body) {
     const std::size_t length = body.size() + 2;
-    Put(out, {0xFF, marker, static_cast<std::uint8_t>(length >> 8),
-              static_cast<std::uint8_t>(length)});
+    Put(out,
+        {0xFF, marker, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
     Put(out, body);
 }
 

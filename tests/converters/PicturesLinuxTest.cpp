@@ -121,8 +121,9 @@ TEST_F(LinuxPictures, TheSecondLoaderReadsOnlyTheSystemsFormatsAndWithinItsLimit
 TEST_F(LinuxPictures, ADamagedTiffReadByBothLoadersInTurnIsRefusedByBothEveryTime) {
     // Whole in its structure, garbage in its coded rows: libtiff reports an error to the
     // handler of whoever read last, GraphicsMagick's or Qt's, in either order.
-    ASSERT_TRUE(Shell(dir.path(), "gm convert -size 60x40 gradient:red-blue +noise Uniform"
-                                  " -compress LZW r.tif"));
+    ASSERT_TRUE(Shell(dir.path(),
+                      "gm convert -size 60x40 gradient:red-blue +noise Uniform"
+                      " -compress LZW r.tif"));
     Bytes tiff = ReadBytes(dir.At("r.tif"));
     ASSERT_GT(tiff.size(), 600u);
     // The rows come first, from offset 8; the directory after them.

@@ -61,13 +61,13 @@ TEST_F(ChangeTest, ABitmapCutShortIsNeverCopiedAndEndsInTheFailureBoxWithCodeNin
     pictureFiles.damaged = {staging};
     fs.AddFile(bitmapPath, "earlier bitmap");
     Change();
-    EXPECT_THAT(pictureLog, ElementsAre("check " + staging, "check " + staging, "check " + staging));
+    EXPECT_THAT(pictureLog,
+                ElementsAre("check " + staging, "check " + staging, "check " + staging));
     EXPECT_THAT(FileSteps(), ElementsAre("copy " + P("/pics/cut.BMP") + " -> " + staging,
                                          "setattr " + staging + "=0"));
-    EXPECT_THAT(messages.shown,
-                ElementsAre(ShownMessage{"Failed to load " + P("/pics/cut.BMP") +
-                                             " (CODE: 9 ピクチャが不正です。)",
-                                         "Paneltrove"}));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Failed to load " + P("/pics/cut.BMP") +
+                                                             " (CODE: 9 ピクチャが不正です。)",
+                                                         "Paneltrove"}));
     EXPECT_EQ(fs.Content(bitmapPath), "earlier bitmap");
     EXPECT_THAT(desktopLog, IsEmpty());
     EXPECT_THAT(libraries.calls, IsEmpty());

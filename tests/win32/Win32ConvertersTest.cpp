@@ -260,7 +260,7 @@ TEST_F(Win32Converters, DamagedJpegsAreRefusedWithoutABitmap) {
 // (OleLoadPicturePath), GDI+ and the picture conversion over them. Each refuses them and
 // leaves the bitmap as it was; each file they were cut from is read.
 class Win32Loaders : public Win32Converters {
-  protected:
+protected:
     // Who took the file: "" when every loader refused it.
     std::string WhoReads(const std::string& file, bool gif) {
         const std::string out = At("Paneltrove.bmp");
