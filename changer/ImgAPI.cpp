@@ -23,6 +23,12 @@ std::int16_t ImgAPI::ConvertPictureToBitmap(ImageBox& box, const std::string& so
     }
 }
 
+std::int16_t ImgAPI::CheckPictureFile(const std::string& path) {
+    if (s_.files.IsWholePicture(path)) return kConvertDone;
+    lastErrorDescription_ = StandardDescription(kInvalidPicture);
+    return kConvertLoadFailed;
+}
+
 PicturePtr ImgAPI::LoadPictureFile(const std::string& path) {
     try {
         return s_.files.LoadPicture(path);

@@ -42,6 +42,13 @@ public:
     std::int16_t ConvertPictureToBitmap(ImageBox& box, const std::string& source,
                                         const std::string& destination);
 
+    // Whether the picture file at `path`, which goes to the desktop as it is (a bitmap),
+    // holds the whole picture: kConvertDone, or kConvertLoadFailed with the invalid-picture
+    // description kept for GetLastErrorDescription when the platform's check refuses it
+    // (cut short, damaged, hostile), as a damaged picture that the loaders refuse ends.
+    // Raises the file's own error when it cannot be read.
+    std::int16_t CheckPictureFile(const std::string& path);
+
     // The picture through the standard loader or, when that fails, the second loader;
     // the second loader's invalid-picture error passes to the caller.
     PicturePtr LoadPictureFile(const std::string& path);

@@ -173,13 +173,18 @@ void Wall::ChangeWallpaper() {
     }
     s_.attr.SetPathAttributes(staging, kAttrNormal);
 
-    // The status starts unset, which counts as success: the bitmap branch never sets it.
+    // The status starts unset, which counts as success.
     std::optional<std::int16_t> status;
     const bool hasFallback = extension == ".PNG" || extension == ".JPG" || extension == ".GIF";
     for (int attempt = 0; attempt < kConversionAttempts; ++attempt) {
         if (extension == ".BMP") {
-            s_.attr.CopyFileOver(staging, output);
-            s_.attr.SetPathAttributes(output, kAttrNormal);
+            // The bitmap goes to the desktop as it is, so it is checked first: a cut one
+            // ends like a damaged picture that no loader reads, with code 9.
+            status = s_.imgApi.CheckPictureFile(staging);
+            if (*status == kConvertDone) {
+                s_.attr.CopyFileOver(staging, output);
+                s_.attr.SetPathAttributes(output, kAttrNormal);
+            }
         } else if (extension == ".GIF") {
             status = CallConverter(s_.converters.fGif2Bmp, staging, output, s_.converters.codePage);
         } else {

@@ -19,6 +19,14 @@ enum Status : std::int16_t {
 // before anything of the picture's size is allocated or written.
 inline constexpr std::uint64_t kMaxPixels = std::uint64_t{256} << 20;
 
+// The most scans × pixels of a JPEG that the converters decode. A progressive decoder
+// goes over every block of the picture once per scan, so its time grows with this
+// product, not with the file's size: a thousand nearly empty scans at the pixel limit make
+// a file of a few hundred kilobytes that takes half a minute to decode. Encoders write
+// about ten scans, and no camera or editor more than a few dozen; this allows 32 at the
+// pixel limit, and more on smaller pictures. Checked from the markers, before decoding.
+inline constexpr std::uint64_t kMaxScanPixels = 32 * kMaxPixels;
+
 // kOk for a picture of at least one pixel and at most kMaxPixels; kTooLarge above the
 // limit; kUnreadable for an empty one.
 inline Status CheckDimensions(std::uint64_t width, std::uint64_t height) {

@@ -1,16 +1,33 @@
-// Whether a file of a format that a library would read in part holds the whole picture:
-// libraries fill in a truncated JPEG or an uncompressed BMP silently, and a converter must
-// refuse a truncated file rather than write a picture grey or black at the bottom.
+// Whether a picture file holds the whole picture, and can be decoded in bounded time, told
+// from its structure before any decoder sees it. Readers fill in what a file cut short
+// lacks (a truncated JPEG, GIF or uncompressed BMP grey or black at the bottom, a PNG
+// without its end chunk, a Photo CD pac's missing rows); every loader of the conversion
+// runs this check first, so that a damaged picture is refused by all of them alike.
 #pragma once
 
 #include "ByteReader.h"
+#include "Codec.h"
 #include "Sniff.h"
 
 namespace pt::codec {
 
-// JPEG: an end marker follows the first scan. BMP (uncompressed): the file holds every
-// row. True for other formats and for BMP compressions that cannot be measured. Leaves
-// the reader at an unspecified offset.
-bool LooksComplete(PictureFormat format, ByteReader& in);
+// kOk when the file looks whole:
+//   JPEG: an end marker follows the scans; the frame is within the pixel limit and its
+//         scans × pixels within kMaxScanPixels;
+//   GIF:  the first image (the one shown), complete up to its block terminator;
+//   PNG:  every chunk whole, up to the end chunk;
+//   BMP:  every row in the file (uncompressed), or the run-length codes up to the end of
+//         the bitmap or its last row (RLE8, RLE4);
+//   ICO:  the data of every entry in the file;
+//   TIFF: the first directory, and every strip or tile of its picture, in the file;
+//   PCX:  the run-length codes of every row, and a 256-colour palette that is begun also
+//         ended;
+//   Photo CD: the base image in the file.
+// kUnreadable for a file that is cut short or whose structure is broken, and for a JPEG
+// of more scans × pixels than kMaxScanPixels (a hostile picture is refused like a damaged
+// one); kTooLarge for a JPEG frame over the pixel limit. Other formats, and variants that
+// cannot be measured (a BMP holding a JPEG or PNG), are left to their decoders: kOk.
+// Leaves the reader at an unspecified offset.
+Status CheckPicture(PictureFormat format, ByteReader& in);
 
 }  // namespace pt::codec

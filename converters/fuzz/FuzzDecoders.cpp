@@ -1,7 +1,7 @@
 // libFuzzer target for the converters' own decoders (and the GIF path through giflib).
 // Built by scripts/fuzz, one program per format: PT_FUZZ_FORMAT names the decoder
-// (pcx, tga, pnm, pcd; "any" lets the file's own bytes choose and also runs the JPEG and
-// BMP completeness checks), PT_FUZZ_GIF the GIF path.
+// (pcx, tga, pnm, pcd; "any" lets the file's own bytes choose and also runs the
+// completeness checks of every format), PT_FUZZ_GIF the GIF path.
 // The sink checks what every decoder promises: a size within the limit before any row,
 // rows inside the picture, each put exactly once on success.
 #include <cstdint>
@@ -87,9 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PT_FUZZ_FORMAT == PictureFormat::kUnknown ? SniffFormat(in) : PT_FUZZ_FORMAT;
     const Status s = DecodeOwnFormat(format, in, sink);
     if (PT_FUZZ_FORMAT == PictureFormat::kUnknown) {
-        // The completeness checks that run before Qt's readers parse the same bytes.
-        LooksComplete(PictureFormat::kJpeg, in);
-        LooksComplete(PictureFormat::kBmp, in);
+        // The completeness checks that run before every loader parse the same bytes, each
+        // as the format it checks.
+        for (PictureFormat f :
+             {PictureFormat::kJpeg, PictureFormat::kBmp, PictureFormat::kGif, PictureFormat::kPng,
+              PictureFormat::kIco, PictureFormat::kTiff, PictureFormat::kPcx, PictureFormat::kPcd})
+            CheckPicture(f, in);
     }
 #endif
     if (s == kOk) sink.CheckComplete();

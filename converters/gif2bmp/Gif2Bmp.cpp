@@ -2,16 +2,27 @@
 // a 24-bit Windows bitmap. Statuses: see codec::Status (kUnsupported: not a GIF).
 #include <gif_lib.h>
 
-
 #include "BmpWriter.h"
+#include "ByteReader.h"
+#include "Complete.h"
 #include "ConverterEntry.h"
 #include "GifDecode.h"
+#include "Sniff.h"
 
 namespace {
 
 using namespace pt::codec;
 
 Status Convert(const char* source, const char* destination) {
+    {
+        FileSource file(source);
+        if (!file.ok()) return kUnreadable;
+        ByteReader in(file);
+        // A GIF cut short is refused before giflib sees it, as by every other loader.
+        if (SniffFormat(in) == PictureFormat::kGif) {
+            if (Status s = CheckPicture(PictureFormat::kGif, in); s != kOk) return s;
+        }
+    }
     int error = 0;
     GifFileType* gif = DGifOpenFileName(source, &error);
     if (!gif) return error == D_GIF_ERR_NOT_GIF_FILE ? kUnsupported : kUnreadable;

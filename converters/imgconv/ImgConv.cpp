@@ -1,12 +1,14 @@
 // imgconv for Linux: `autoconv`(source, destination) turns a picture of any supported
 // format into a 24-bit Windows bitmap. The format comes from the file's own bytes: JPEG,
 // PNG, ICO, TIFF (and BMP, GIF) through Qt, PCX, TGA, PNM and Photo CD through the
-// decoders of our own. Statuses: see codec::Status.
+// decoders of our own, each once the file has passed the completeness check (Complete.h).
+// Statuses: see codec::Status.
 #include <QImage>
 #include <QString>
 
 #include "BmpWriter.h"
 #include "ByteReader.h"
+#include "Complete.h"
 #include "ConverterEntry.h"
 #include "Decoders.h"
 #include "QtPictureReader.h"
@@ -24,6 +26,8 @@ Status Convert(const char* source, const char* destination) {
         ByteReader in(file);
         format = SniffFormat(in);
         if (IsOwnFormat(format)) {
+            // Our decoders refuse a file cut short themselves, but not a missing palette.
+            if (Status s = CheckPicture(format, in); s != kOk) return s;
             BmpFile bitmap(destination);
             const Status s = DecodeOwnFormat(format, in, bitmap);
             return s != kOk ? s : bitmap.Commit();

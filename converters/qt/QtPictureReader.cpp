@@ -76,10 +76,24 @@ const char* QtFormatName(PictureFormat format) {
     }
 }
 
+void AllowLargestPictures() {
+    QImageReader::setAllocationLimit(kAllocationLimitMb);
+}
+
+Status CheckPictureFile(const QString& path, PictureFormat format) {
+    const QByteArray local = QFile::encodeName(path);
+    codec::FileSource file(local.constData());
+    if (!file.ok()) return codec::kUnreadable;
+    codec::ByteReader in(file);
+    return codec::CheckPicture(format, in);
+}
+
 Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
     const char* name = QtFormatName(format);
     if (!name) return codec::kUnsupported;
-    QImageReader::setAllocationLimit(kAllocationLimitMb);
+    // Qt's readers fill in a picture cut short, and take as long as a hostile one asks.
+    if (Status s = CheckPictureFile(path, format); s != codec::kOk) return s;
+    AllowLargestPictures();
     QImageReader reader(path, name);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
@@ -103,13 +117,6 @@ Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
     if (size.isValid()) {
         if (Status s = codec::CheckDimensions(size.width(), size.height()); s != codec::kOk)
             return s;
-    }
-    {
-        const QByteArray local = QFile::encodeName(path);
-        codec::FileSource file(local.constData());
-        if (!file.ok()) return codec::kUnreadable;
-        codec::ByteReader in(file);
-        if (!codec::LooksComplete(format, in)) return codec::kUnreadable;
     }
     if (!reader.read(&image)) return FromReaderError(reader.error());
     if (image.isNull()) return codec::kUnreadable;

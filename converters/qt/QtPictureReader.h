@@ -16,10 +16,20 @@ namespace pt::qtimage {
 // Qt's name of the format, or nullptr for one that this reader leaves to others.
 const char* QtFormatName(codec::PictureFormat format);
 
-// Reads the picture at `path` as `format` (as SniffFormat told it) into `image`. For an
-// icon file the largest entry is read; for an animation or a multi-page file the first
-// picture. kOk, kUnreadable (missing, damaged, truncated), kUnsupported (a format or
-// variant that Qt does not read here), kTooLarge (over the pixel limit).
+// Lets Qt's readers, which the process shares, allocate as much as the largest picture
+// within the pixel limit needs (Qt's own limit, 256 MB, stops at 64 megapixels of 32
+// bits). Every reader of the system's pictures calls it before it reads.
+void AllowLargestPictures();
+
+// The completeness check (Complete.h) on the file at `path` as `format`: kOk, kUnreadable
+// (it cannot be opened, is cut short or damaged, or is a hostile JPEG), kTooLarge.
+codec::Status CheckPictureFile(const QString& path, codec::PictureFormat format);
+
+// Reads the picture at `path` as `format` (as SniffFormat told it) into `image`, once it
+// has passed the completeness check. For an icon file the largest entry is read; for an
+// animation or a multi-page file the first picture. kOk, kUnreadable (missing, damaged,
+// truncated, hostile), kUnsupported (a format or variant that Qt does not read here),
+// kTooLarge (over the pixel limit).
 codec::Status ReadPicture(const QString& path, codec::PictureFormat format, QImage& image);
 
 // The same, telling the format from the file's first bytes.

@@ -4,6 +4,7 @@
 
 #include "BmpWriter.h"
 #include "ByteReader.h"
+#include "Complete.h"
 #include "ConverterEntry.h"
 #include "Sniff.h"
 #include "WicReader.h"
@@ -18,6 +19,8 @@ Status Convert(const char* source, const char* destination) {
         if (!file.ok()) return kUnreadable;
         ByteReader in(file);
         if (SniffFormat(in) != PictureFormat::kGif) return kUnsupported;
+        // WIC shows a GIF cut short as far as it goes.
+        if (Status s = CheckPicture(PictureFormat::kGif, in); s != kOk) return s;
     }
     BmpFile bitmap(destination);
     const Status s = pt::wic::ReadPicture(source, bitmap);

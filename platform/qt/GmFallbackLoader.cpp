@@ -9,7 +9,9 @@
 #include <new>
 #include <vector>
 
+#include "ByteReader.h"
 #include "Codec.h"
+#include "Complete.h"
 #include "QtBitmapHandle.h"
 #include "Sniff.h"
 
@@ -64,6 +66,19 @@ struct Bitmap {
     Image* image;
 };
 
+// The exception that a read reports into, emptied for each read. It lives as long as the
+// process: GraphicsMagick's TIFF reader leaves libtiff's handlers, which every user of
+// libtiff in the process shares, pointing at the exception of the last read, and Qt's TIFF
+// reader then reports into it (an exception gone out of scope aborts the program).
+ExceptionInfo& ReadException() {
+    static ExceptionInfo exception;
+    static bool used = false;
+    if (used) DestroyExceptionInfo(&exception);
+    GetExceptionInfo(&exception);
+    used = true;
+    return exception;
+}
+
 std::uint8_t Over(unsigned c, unsigned alpha, unsigned background) {
     return static_cast<std::uint8_t>((c * alpha + background * (255 - alpha) + 127) / 255);
 }
@@ -104,10 +119,25 @@ std::int32_t GmFallbackLoader::CreateBitmapFromFile(const std::string& path,
     file.seekg(0);
     if (!file.read(bytes.data(), size)) return kGpFileNotFound;
 
-    const char* magick =
-        MagickName(codec::SniffFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                      std::min(bytes.size(), codec::kSniffBytes)));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const codec::PictureFormat format =
+        codec::SniffFormat(data, std::min(bytes.size(), codec::kSniffBytes));
+    const char* magick = MagickName(format);
     if (!magick) return kGpUnknownImageFormat;
+    // GraphicsMagick fills in a Photo CD, GIF or PCX palette cut short, and takes as long
+    // as a hostile JPEG asks.
+    {
+        codec::MemorySource source(data, bytes.size());
+        codec::ByteReader in(source);
+        switch (codec::CheckPicture(format, in)) {
+            case codec::kOk:
+                break;
+            case codec::kTooLarge:
+                return kGpOutOfMemory;
+            default:
+                return kGpInvalidParameter;
+        }
+    }
 
     ImageInfo* info = CloneImageInfo(nullptr);
     std::strcpy(info->magick, magick);
@@ -115,14 +145,12 @@ std::int32_t GmFallbackLoader::CreateBitmapFromFile(const std::string& path,
     std::strcat(info->filename, ":");
     info->subimage = 0;  // the first picture only
     info->subrange = 1;
-    ExceptionInfo exception;
-    GetExceptionInfo(&exception);
+    ExceptionInfo& exception = ReadException();
     Image* image = BlobToImage(info, bytes.data(), bytes.size(), &exception);
     // A picture read only in part (a truncated or damaged file) counts as unreadable.
     const bool damaged =
         exception.severity >= ErrorException || exception.severity == CorruptImageWarning;
     const bool overLimit = exception.severity == ResourceLimitError;
-    DestroyExceptionInfo(&exception);
     DestroyImageInfo(info);
     if (!image || damaged) {
         if (image) DestroyImageList(image);

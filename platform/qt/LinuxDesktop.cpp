@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "DesktopSession.h"
+#include "QtPictureReader.h"
 #include "SystemNames.h"
 
 namespace pt::posix {
@@ -36,6 +37,7 @@ std::string MakeChangeFile(const fs::path& bitmap, FileForm form, std::string& e
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     long long n = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     QImage image;
+    qtimage::AllowLargestPictures();  // every bitmap a converter makes, up to the pixel limit
     if (form == FileForm::kPng && !image.load(QString::fromStdString(bitmap.string()))) {
         error = "壁紙のビットマップを読み込めません。";
         return {};

@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "BmpWriter.h"
+#include "ByteReader.h"
+#include "Complete.h"
 #include "PosixErrors.h"
 #include "QtBitmapHandle.h"
 #include "QtPictureReader.h"
@@ -30,6 +32,16 @@ PicturePtr QtPictureFiles::LoadPicture(const std::string& path) {
         default:
             throw RuntimeError(kInvalidPicture);
     }
+}
+
+bool QtPictureFiles::IsWholePicture(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ErrorFromErrno(errno);
+    ::close(fd);
+    codec::FileSource file(path.c_str());
+    if (!file.ok()) throw ErrorFromErrno(EIO);
+    codec::ByteReader in(file);
+    return codec::CheckPicture(codec::SniffFormat(in), in) == codec::kOk;
 }
 
 void QtPictureFiles::SavePicture(const PicturePtr& picture, const std::string& path) {

@@ -26,6 +26,8 @@ public:
     // file cannot be opened, invalid picture (481) for one that is not a picture Qt reads
     // here or is damaged, out of memory for one over the pixel limit.
     PicturePtr LoadPicture(const std::string& path) override;
+    // The converters' completeness check on the file, its format told from its bytes.
+    bool IsWholePicture(const std::string& path) override;
     // Writes through a temporary file beside the path that then replaces it. Raises the
     // file error (permission denied, path not found, disk full, ...); object not set for
     // no picture, invalid picture for a picture of another platform.

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "QtPictureReader.h"
+
 namespace pt::posix {
 
 namespace {
@@ -105,6 +107,8 @@ QImage ComposeWallpaper(const QImage& picture, QSize screen, Placement placement
 
 SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement) {
     QImage picture;
+    // Every bitmap a converter makes, up to the pixel limit, whatever read before.
+    qtimage::AllowLargestPictures();
     if (!picture.load(QString::fromStdString(file)) || picture.isNull()) {
         return {false, "壁紙のビットマップを読み込めません: " + file};
     }

@@ -1,7 +1,10 @@
 #include "Win32Pictures.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "ByteReader.h"
+#include "Complete.h"
 #include "RuntimeError.h"
 #include "Win32Api.h"
 #include "Win32Errors.h"
@@ -96,6 +99,52 @@ std::string BitmapFileOf(Win32Api& api, IPicture& picture) {
     return file;
 }
 
+// A file opened for reading by its wide name, read at offsets.
+class HandleSource : public codec::ByteSource {
+public:
+    HandleSource(Kernel32& k, HANDLE file, std::uint64_t size) : k_(k), file_(file), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) override {
+        std::size_t done = 0;
+        while (done < n) {
+            OVERLAPPED at = {};
+            at.Offset = static_cast<DWORD>(offset + done);
+            at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+            DWORD got = 0;
+            if (!k_.ReadFile(file_, dst + done, want, &got, &at) || got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+private:
+    Kernel32& k_;
+    HANDLE file_;
+    std::uint64_t size_;
+};
+
+// The converters' completeness check (Complete.h) on the file, its format told from its
+// own bytes: every loader runs it first, as the system's loaders fill in a picture cut
+// short and take as long as a hostile one asks. Raises the file's error when it cannot be
+// opened or measured.
+codec::Status CheckFile(Kernel32& k, const std::wstring& path) {
+    HANDLE file = k.CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw ErrorFromWin32(k.GetLastError());
+    LARGE_INTEGER size = {};
+    if (!k.GetFileSizeEx(file, &size)) {
+        const DWORD code = k.GetLastError();
+        k.CloseHandle(file);
+        throw ErrorFromWin32(code);
+    }
+    HandleSource source(k, file, static_cast<std::uint64_t>(size.QuadPart));
+    codec::ByteReader in(source);
+    const codec::Status s = codec::CheckPicture(codec::SniffFormat(in), in);
+    k.CloseHandle(file);
+    return s;
+}
+
 }  // namespace
 
 Win32Picture::~Win32Picture() {
@@ -108,11 +157,23 @@ PicturePtr Win32PictureFiles::LoadPicture(const std::string& path) {
     const DWORD attributes = api_.kernel32.GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         throw RuntimeError(kFileNotFound);
+    switch (CheckFile(api_.kernel32, wide)) {
+        case codec::kOk:
+            break;
+        case codec::kTooLarge:
+            throw RuntimeError(kOutOfMemory);
+        default:
+            throw RuntimeError(kInvalidPicture);
+    }
     void* object = nullptr;
     const HRESULT hr =
         api_.oleaut32.OleLoadPicturePath(wide.data(), nullptr, 0, 0, IID_IPicture, &object);
     if (FAILED(hr) || !object) throw ErrorFromHResult(FAILED(hr) ? hr : CTL_E_INVALIDPICTURE);
     return std::make_shared<Win32Picture>(static_cast<IUnknown*>(object));
+}
+
+bool Win32PictureFiles::IsWholePicture(const std::string& path) {
+    return CheckFile(api_.kernel32, WideFromUtf8(api_.kernel32, path)) == codec::kOk;
 }
 
 void Win32PictureFiles::SavePicture(const PicturePtr& picture, const std::string& path) {
@@ -170,6 +231,18 @@ std::int32_t Win32GdiPlus::CreateBitmapFromFile(const std::string& path, Fallbac
         wide = WideFromUtf8(api_.kernel32, path);
     } catch (const RuntimeError&) {
         return 2;  // InvalidParameter
+    }
+    try {
+        switch (CheckFile(api_.kernel32, wide)) {
+            case codec::kOk:
+                break;
+            case codec::kTooLarge:
+                return 3;  // OutOfMemory
+            default:
+                return 2;  // InvalidParameter, as for a damaged picture
+        }
+    } catch (const RuntimeError&) {
+        return 10;  // FileNotFound
     }
     void* made = nullptr;
     const int status = api_.gdiplus.GdipCreateBitmapFromFile(wide.c_str(), &made);

@@ -29,10 +29,15 @@ class Win32PictureFiles : public PictureFiles {
   public:
     explicit Win32PictureFiles(Win32Api& api) : api_(api) {}
 
-    // OleLoadPicturePath with the full path (wide text), asked for IPicture. A path that
-    // is no file raises file not found; a file that the loader cannot read the error of
-    // its result (invalid picture for a format it does not read or a damaged picture).
+    // OleLoadPicturePath with the full path (wide text), asked for IPicture, once the file
+    // has passed the completeness check. A path that is no file raises file not found; a
+    // file that the loader cannot read the error of its result (invalid picture for a
+    // format it does not read or a damaged picture).
     PicturePtr LoadPicture(const std::string& path) override;
+    // The converters' completeness check on the file, its format told from its bytes;
+    // LoadPicture and the GDI+ loader run it first (a picture that fails it: invalid
+    // picture, or out of memory over the pixel limit; GDI+ statuses 2 and 3).
+    bool IsWholePicture(const std::string& path) override;
     // Draws the picture (IPicture::Render) into a 24-bit bitmap of its size and writes
     // that as a Windows bitmap file to a temporary file beside the path, which then
     // replaces it (MoveFileExA). IPicture::SaveAsFile is not used: it keeps a picture
@@ -53,7 +58,9 @@ class Win32GdiPlus : public FallbackPictureLoader {
 
     std::int32_t Startup(std::uintptr_t& token, const GdiplusStartupInput& input,
                          std::uint32_t* output) override;
-    // A path that is not well-formed UTF-8 gives the invalid-parameter status (2).
+    // A path that is not well-formed UTF-8 gives the invalid-parameter status (2). The file
+    // passes the completeness check before GDI+ sees it: 2 for a picture cut short,
+    // damaged or hostile, 3 over the pixel limit, 10 for a file that cannot be opened.
     std::int32_t CreateBitmapFromFile(const std::string& path, FallbackBitmap& bitmap) override;
     std::int32_t CreateHBitmapFromBitmap(FallbackBitmap bitmap, BitmapHandle& handle,
                                          std::uint32_t background) override;

@@ -36,6 +36,13 @@ public:
     // read: a missing file, a format that it does not read, a damaged picture.
     virtual PicturePtr LoadPicture(const std::string& path) = 0;
 
+    // Whether the picture file at the path holds the whole picture and can be decoded in
+    // bounded time: the check that every loader of the conversion makes before it
+    // decodes. False for a picture cut short, damaged in its structure, over the pixel
+    // limit or with more scans than any real picture; true for a format that the check
+    // does not know. Raises the file's own error when it cannot be opened or read.
+    virtual bool IsWholePicture(const std::string& path) = 0;
+
     // Saves the picture as a Windows bitmap file at the path, replacing an existing file.
     // Raises a RuntimeError when the file cannot be written (no permission, a missing
     // folder, a full disk) and when there is no picture (null); a file already at the path

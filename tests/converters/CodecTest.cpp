@@ -14,7 +14,9 @@
 
 #include "BmpWriter.h"
 #include "ByteReader.h"
+#include "Complete.h"
 #include "Decoders.h"
+#include "HostilePictures.h"
 #include "PhotoYcc.h"
 #include "Sniff.h"
 
@@ -393,6 +395,83 @@ TEST(OwnDecoders, DamagedTruncatedAndOversizedFilesAreRefusedBeforeAnythingBig) 
         if (refusedFromTheHeader) {
             EXPECT_FALSE(sink.began);
         }
+    }
+}
+
+Status Check(const Bytes& file) {
+    MemorySource source(file.data(), file.size());
+    ByteReader in(source, 16);
+    return CheckPicture(SniffFormat(in), in);
+}
+
+// The scans of a JPEG are counted from its markers: up to kMaxScanPixels of scans x
+// pixels pass, one scan more does not, whatever the size of the picture.
+TEST(CompletenessCheck, AJpegMayHaveAsManyScansAsTheLimitAllowsAndNotOneMore) {
+    struct Size {
+        std::uint32_t width, height;
+    };
+    for (const Size size : {Size{1024, 1024}, Size{16384, 16384}}) {
+        SCOPED_TRACE(size.width);
+        const auto scans =
+            static_cast<std::uint32_t>(kMaxScanPixels / (std::uint64_t{size.width} * size.height));
+        using testing::ProgressiveJpeg;
+        EXPECT_EQ(Check(ProgressiveJpeg({size.width, size.height, scans})), kOk);
+        EXPECT_EQ(Check(ProgressiveJpeg({size.width, size.height, scans + 1})), kUnreadable);
+    }
+    // A frame over the pixel limit says so, as the converters report it.
+    Bytes huge = testing::ProgressiveJpeg({16, 16, 2});
+    huge[2 + 4 + 65 + 5] = huge[2 + 4 + 65 + 7] = 0xFF;  // the frame's height and width
+    EXPECT_EQ(Check(huge), kTooLarge);
+}
+
+TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
+    const Bytes jpeg = testing::ProgressiveJpeg({16, 16, 3});
+    auto cut = [](Bytes b, std::size_t keep) {
+        b.resize(keep);
+        return b;
+    };
+    Bytes gif = Text("GIF89a");
+    Append(gif, {2, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // screen, two colours
+    Append(gif, {0x21, 0xF9, 4, 0, 0, 0, 0, 0});                    // graphic control
+    Append(gif, {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0});                 // the image: 2 x 1
+    Append(gif, {2, 2, 0x44, 1, 0, 0x3B});  // its code size, data, terminator; the trailer
+    Bytes png = Text("\x89PNG\r\n\x1a\n");
+    for (const char* type : {"IHDR", "IDAT", "IEND"}) {
+        Append(png, {0, 0, 0, 1});
+        png.insert(png.end(), type, type + 4);
+        Append(png, {0, 1, 2, 3, 4});  // one byte of data, the checksum
+    }
+    Bytes rle = Text("BM");
+    rle.resize(54, 0);
+    rle[10] = 54;
+    rle[14] = 40;
+    rle[18] = rle[22] = 2;  // 2 x 2
+    rle[26] = 1;
+    rle[28] = 8;
+    rle[30] = 1;                                        // RLE8
+    Append(rle, {2, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1});  // a run, a row end, 3 as they are
+    const struct {
+        const char* name;
+        Bytes file;
+        Status status;
+    } rows[] = {
+        {"jpeg whole", jpeg, kOk},
+        {"jpeg without its end marker", cut(jpeg, jpeg.size() - 2), kUnreadable},
+        {"jpeg cut in its last scan", cut(jpeg, jpeg.size() - 3), kUnreadable},
+        {"gif whole", gif, kOk},
+        {"gif without the trailer: its image is whole", cut(gif, gif.size() - 1), kOk},
+        {"gif without the block terminator", cut(gif, gif.size() - 2), kUnreadable},
+        {"gif cut in its colours", cut(gif, 15), kUnreadable},
+        {"png whole", png, kOk},
+        {"png without its end chunk", cut(png, png.size() - 13), kUnreadable},
+        {"png cut in its end chunk's checksum", cut(png, png.size() - 1), kUnreadable},
+        {"bmp rle8 whole", rle, kOk},
+        {"bmp rle8 without its end", cut(rle, rle.size() - 2), kUnreadable},
+        {"bmp rle8 cut in its literal pixels", cut(rle, rle.size() - 5), kUnreadable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Check(row.file), row.status);
     }
 }
 

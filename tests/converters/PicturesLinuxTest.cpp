@@ -118,6 +118,25 @@ TEST_F(LinuxPictures, TheSecondLoaderReadsOnlyTheSystemsFormatsAndWithinItsLimit
     EXPECT_EQ(gdiplus.Startup(token, GdiplusStartupInput{2}, nullptr), 17);
 }
 
+TEST_F(LinuxPictures, ADamagedTiffReadByBothLoadersInTurnIsRefusedByBothEveryTime) {
+    // Whole in its structure, garbage in its coded rows: libtiff reports an error to the
+    // handler of whoever read last, GraphicsMagick's or Qt's, in either order.
+    ASSERT_TRUE(Shell(dir.path(),
+                      "gm convert -size 60x40 gradient:red-blue +noise Uniform"
+                      " -compress LZW r.tif"));
+    Bytes tiff = ReadBytes(dir.At("r.tif"));
+    ASSERT_GT(tiff.size(), 600u);
+    // The rows come first, from offset 8; the directory after them.
+    for (std::size_t i = 16; i < tiff.size() / 3; ++i) tiff[i] = static_cast<std::uint8_t>(i * 37);
+    WriteBytes(dir.At("bad.tif"), tiff);
+    ASSERT_TRUE(files.IsWholePicture(dir.At("bad.tif")));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(Convert("bad.tif", out), kConvertLoadFailed);
+        EXPECT_THROW(files.LoadPicture(dir.At("bad.tif")), RuntimeError);
+    }
+}
+
 TEST_F(LinuxPictures, TheStandardLoaderRaisesTheFilesOwnErrorForAMissingFile) {
     try {
         files.LoadPicture(dir.At("missing.png"));

@@ -6,11 +6,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "BmpWriter.h"
 #include "TestSession.h"
 #include "X11RootWallpaper.h"
 
@@ -208,6 +210,36 @@ TEST_F(X11Root, APictureLargerThanTheScreenIsCutWhenCentred) {
     const QImage kept = Read(Published(rootAtom));
     EXPECT_EQ(QColor(kept.pixel(0, 0)), QColor(Qt::red));
     EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::green));
+}
+
+TEST_F(X11Root, ABitmapAsLargeAsAConverterMakesIsShownWhateverReadBefore) {
+    // 72 megapixels: over what Qt's readers allocate by default (256 MB, as set here).
+    constexpr std::uint32_t w = 9000, h = 8000;
+    static_assert(std::uint64_t{w} * h <= codec::kMaxPixels);
+    QImageReader::setAllocationLimit(256);
+    codec::BmpFile file(bitmap);
+    ASSERT_EQ(file.Begin(w, h), codec::kOk);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        std::uint8_t* row = file.Row();
+        for (std::uint32_t x = 0; x < w; ++x, row += 3) {
+            row[0] = 0;  // blue, green, red: green
+            row[1] = 255;
+            row[2] = 0;
+        }
+        // Red where the screen's top left corner falls when the picture is centred.
+        if (y == (h - kHeight) / 2) {
+            std::uint8_t* corner = file.Row() + 3 * ((w - kWidth) / 2);
+            corner[1] = 0;
+            corner[2] = 255;
+        }
+        ASSERT_EQ(file.PutRow(y), codec::kOk);
+    }
+    ASSERT_EQ(file.Commit(), codec::kOk);
+    const posix::SetterAnswer answer = Run(Placement::kCentred);
+    ASSERT_TRUE(answer.accepted) << answer.answer;
+    const QImage kept = Read(Published(rootAtom));
+    EXPECT_EQ(QColor(kept.pixel(0, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(kept.pixel(1, 0)), QColor(Qt::green));
 }
 
 TEST_F(X11Root, NoServerOrNoPictureIsNotAcceptedAndSaysWhy) {

@@ -17,6 +17,11 @@ PicturePtr FakePictureFiles::LoadPicture(const std::string& path) {
     return std::make_shared<FakePicture>("std:" + path);
 }
 
+bool FakePictureFiles::IsWholePicture(const std::string& path) {
+    log_.push_back("check " + path);
+    return !damaged.count(path);
+}
+
 void FakePictureFiles::SavePicture(const PicturePtr& picture, const std::string& path) {
     log_.push_back("save " + NameOf(picture) + " " + path);
     if (auto it = saveFailures.find(path); it != saveFailures.end()) throw it->second;

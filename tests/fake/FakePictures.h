@@ -32,10 +32,13 @@ public:
     explicit FakePictureFiles(CallLog& log) : log_(log) {}
     // "load PATH"; a path in `readable` gives "std:PATH", any other raises `loadFailure`.
     PicturePtr LoadPicture(const std::string& path) override;
+    // "check PATH"; false for a path in `damaged`.
+    bool IsWholePicture(const std::string& path) override;
     // "save NAME PATH"; raises the failure set for the path, object-not-set for null.
     void SavePicture(const PicturePtr& picture, const std::string& path) override;
 
     std::set<std::string> readable;
+    std::set<std::string> damaged;
     RuntimeError loadFailure{kInvalidPicture};
     std::map<std::string, RuntimeError> saveFailures;
     std::set<std::string> saveOutOfMemory;     // paths whose save fails to allocate (bad_alloc)

@@ -48,7 +48,7 @@ TEST_F(ChangeTest, ABitmapIsCopiedOnceAndBecomesTheWallpaper) {
                             "setattr " + staging + "=0", "copy " + staging + " -> " + bitmapPath,
                             "setattr " + bitmapPath + "=0", "delete " + staging));
     EXPECT_THAT(libraries.calls, IsEmpty());
-    EXPECT_THAT(pictureLog, IsEmpty());
+    EXPECT_THAT(pictureLog, ElementsAre("check " + staging));  // whole before it is copied
     EXPECT_TRUE(WallpaperSet());
     EXPECT_EQ(registry.values.at("Control Panel\\desktop\\WallpaperStyle"), std::string("2\0", 2));
     EXPECT_THAT(clock.slept, ElementsAre(2000u));
@@ -63,6 +63,24 @@ TEST_F(ChangeTest, TheStagingCopyIsBoundedByThePictureFormat) {
     Change();
     EXPECT_EQ(fs.copyLimits.at(P("/prog/PaneltroveNext.JPG")), MaxPictureBytes(".JPG"));
     EXPECT_LT(MaxPictureBytes(".JPG"), kAnyFileSize);
+}
+
+TEST_F(ChangeTest, ABitmapCutShortIsNeverCopiedAndEndsInTheFailureBoxWithCodeNine) {
+    AddPictures({"cut.BMP"});
+    const std::string staging = P("/prog/PaneltroveNext.BMP");
+    pictureFiles.damaged = {staging};
+    fs.AddFile(bitmapPath, "earlier bitmap");
+    Change();
+    EXPECT_THAT(pictureLog,
+                ElementsAre("check " + staging, "check " + staging, "check " + staging));
+    EXPECT_THAT(FileSteps(), ElementsAre("copy " + P("/pics/cut.BMP") + " -> " + staging,
+                                         "setattr " + staging + "=0"));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Failed to load " + P("/pics/cut.BMP") +
+                                                             " (CODE: 9 ピクチャが不正です。)",
+                                                         "Paneltrove"}));
+    EXPECT_EQ(fs.Content(bitmapPath), "earlier bitmap");
+    EXPECT_THAT(desktopLog, IsEmpty());
+    EXPECT_THAT(libraries.calls, IsEmpty());
 }
 
 TEST_F(ChangeTest, AGifThatTheConverterRejectsIsConvertedByTheFallbackInTheFirstAttempt) {

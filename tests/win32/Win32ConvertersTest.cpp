@@ -8,8 +8,13 @@
 
 #include "Codec.h"
 #include "Converters.h"
+#include "HostilePictures.h"
+#include "ImgAPI.h"
 #include "PictureFiles.h"
+#include "RuntimeError.h"
+#include "Win32Api.h"
 #include "Win32LibraryLoader.h"
+#include "Win32Pictures.h"
 #include "Win32Testing.h"
 
 namespace pt::win32 {
@@ -248,6 +253,98 @@ TEST_F(Win32Converters, DamagedJpegsAreRefusedWithoutABitmap) {
         EXPECT_EQ(Convert(autoconv, "bad.jpg", nullptr), c.status);
         EXPECT_FALSE(Exists(At("out.bmp")));
     }
+}
+
+// Pictures cut short and hostile pictures through every loader of the conversion on
+// Windows: the two converters (WIC, our decoders), the standard loader
+// (OleLoadPicturePath), GDI+ and the picture conversion over them. Each refuses them and
+// leaves the bitmap as it was; each file they were cut from is read.
+class Win32Loaders : public Win32Converters {
+protected:
+    // Who took the file: "" when every loader refused it.
+    std::string WhoReads(const std::string& file, bool gif) {
+        const std::string out = At("Paneltrove.bmp");
+        std::string took;
+        auto untouched = [&] { return ContentOf(out) == "old"; };
+        auto convert = [&](LazyFunction<ConverterFunction>& entry, const char* name) {
+            MakeFile(out, "old");
+            std::string s = file, d = out;
+            if (CallConverter(entry, s, d) == 0)
+                took += std::string(name) + " ";
+            else if (!untouched())
+                took += std::string(name) + "-wrote ";
+        };
+        convert(autoconv, "autoconv");
+        if (gif) convert(gif2bmp, "fGif2Bmp");
+        try {
+            files.LoadPicture(file);
+            took += "standard ";
+        } catch (const RuntimeError&) {
+        }
+        std::uintptr_t token = 0;
+        std::uint32_t output = 0;
+        if (gdiplus.Startup(token, GdiplusStartupInput{}, &output) == 0) {
+            FallbackBitmap bitmap = nullptr;
+            if (gdiplus.CreateBitmapFromFile(file, bitmap) == 0) {
+                took += "gdiplus ";
+                gdiplus.DisposeImage(bitmap);
+            }
+            gdiplus.Shutdown(token);
+        }
+        MakeFile(out, "old");
+        if (img.ConvertPictureToBitmap(box, file, out) != kConvertLoadFailed)
+            took += "conversion ";
+        else if (!untouched())
+            took += "conversion-wrote ";
+        if (files.IsWholePicture(file)) took += "check ";
+        return took;
+    }
+
+    Win32Api api{loader};
+    Win32PictureFiles files{api};
+    Win32GdiPlus gdiplus{api};
+    Win32PictureFactory factory{api};
+    Win32ImageBox box;
+    ImgAPI img{{files, gdiplus, factory}};
+};
+
+TEST_F(Win32Loaders, EveryLoaderRefusesAPictureCutShortOrHostile) {
+    WriteBytes(At("p.jpg"), ProgressiveJpeg({64, 48, 10}));
+    // One scan more than the limit allows at 4096 x 4096.
+    const auto scans = static_cast<std::uint32_t>(pt::codec::kMaxScanPixels >> 24) + 1;
+    WriteBytes(At("scans.jpg"), ProgressiveJpeg({4096, 4096, scans}));
+    struct Case {
+        const char* name;
+        std::string from;
+        double share;      // of the file that is kept
+        std::size_t less;  // bytes taken off the end besides
+    };
+    const Case cases[] = {
+        {"gif cut at 30%", Made("f.gif"), 0.3, 0},
+        {"gif cut at 60%", Made("f.gif"), 0.6, 0},
+        {"gif cut at 90%", Made("t.gif"), 0.9, 0},
+        {"gif without its block terminator", Made("t.gif"), 1, 2},
+        {"png cut at half", Made("alpha.png"), 0.5, 0},
+        {"png without its end chunk", Made("alpha.png"), 1, 6},
+        {"bmp cut at half", Made("r.bmp"), 0.5, 0},
+        {"bmp without its last byte", Made("r.bmp"), 1, 1},
+        {"jpeg cut at half", Made("q90.jpg"), 0.5, 0},
+        {"progressive jpeg without its end", At("p.jpg"), 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes whole = ReadBytes(c.from);
+        ASSERT_FALSE(whole.empty());
+        const bool gif = c.from.find(".gif") != std::string::npos;
+        // The whole file is read, by the converter and GDI+ at least.
+        const std::string took = WhoReads(c.from, gif);
+        EXPECT_NE(took.find("autoconv "), std::string::npos) << took;
+        EXPECT_NE(took.find("gdiplus "), std::string::npos) << took;
+        const auto kept = static_cast<std::size_t>(whole.size() * c.share) - c.less;
+        WriteBytes(At("case.png"), CutAt(whole, kept));  // the name does not matter
+        EXPECT_EQ(WhoReads(At("case.png"), gif), "");
+    }
+    EXPECT_EQ(WhoReads(At("scans.jpg"), false), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ gm convert -size 67x45 gradient:red-blue -fill yellow -draw 'rectangle 3,3 20,12
     -depth 8 PPM:ref.ppm
 pnmquant 16 ref.ppm > q16.ppm
 gm convert ref.ppm -quality 90 q90.jpg
+gm convert ref.ppm BMP3:r.bmp
 gm convert ref.ppm -compress None n.tif
 gm convert ref.ppm -compress LZW l.tif
 # An icon of three sizes, the largest in the middle.

@@ -1,0 +1,216 @@
+// How long a hostile picture within the pixel limit keeps one run of the changer busy.
+// Each picture goes through the conversion as a run makes it: up to three attempts, each
+// the converter (fGif2Bmp for a GIF, autoconv for the others) and, for a JPG, PNG or GIF
+// that it rejects, the picture conversion (Qt's reader, then GraphicsMagick). Each runs in
+// a process of its own, so that its wall time and peak memory are its own. Prints each
+// picture's time, status and peak, and the worst time.
+//
+//   hostile_bench [NAME...]    (default: every picture; they are made once in the current
+//                               folder, about 2 GB, in a minute or so)
+#include <gif_lib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Codec.h"
+#include "Converters.h"
+#include "DlLibraryLoader.h"
+#include "GmFallbackLoader.h"
+#include "HostilePictures.h"
+#include "ImgAPI.h"
+#include "QtPictures.h"
+
+namespace {
+
+using pt::testing::Bytes;
+
+constexpr std::uint32_t kSide = 16384;  // kSide x kSide is the pixel limit
+static_assert(std::uint64_t{kSide} * kSide == pt::codec::kMaxPixels);
+
+bool Exists(const std::string& file) {
+    return access(file.c_str(), R_OK) == 0;
+}
+
+void Shell(const std::string& line) {
+    if (std::system(line.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", line.c_str());
+        std::exit(1);
+    }
+}
+
+void Jpeg(const std::string& file, const pt::testing::ProgressiveJpegOptions& options) {
+    if (!Exists(file)) pt::testing::WriteBytes(file, pt::testing::ProgressiveJpeg(options));
+}
+
+// A GIF of the largest size, 256 colours in diagonal stripes, through giflib.
+void LargestGif(const std::string& file) {
+    if (Exists(file)) return;
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
+    std::vector<GifColorType> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i),
+                      static_cast<GifByteType>(i * 7)};
+    ColorMapObject* map = GifMakeMapObject(256, colours.data());
+    std::vector<GifPixelType> line(kSide);
+    bool ok = gif && EGifPutScreenDesc(gif, kSide, kSide, 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, kSide, kSide, false, nullptr) == GIF_OK;
+    for (std::uint32_t y = 0; ok && y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x) line[x] = static_cast<GifPixelType>((x + y) / 64);
+        ok = EGifPutLine(gif, line.data(), kSide) == GIF_OK;
+    }
+    GifFreeMapObject(map);
+    if (!gif || EGifCloseFile(gif, &error) != GIF_OK || !ok) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        std::exit(1);
+    }
+}
+
+std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+    }
+    return ~c;
+}
+
+// The PNG with the checksum of its pixel data's compressed stream broken, the chunk's
+// own checksum fitting: whole in its structure, found damaged only at the end of the data.
+void DamagedAtTheEnd(const std::string& from, const std::string& file) {
+    if (Exists(file)) return;
+    Bytes b = pt::testing::ReadBytes(from);
+    std::size_t last = 0;  // the last IDAT chunk
+    for (std::size_t at = 8; at + 12 <= b.size();) {
+        const std::uint32_t length = b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
+        if (std::memcmp(&b[at + 4], "IDAT", 4) == 0) last = at;
+        at += 12 + std::size_t{length};
+    }
+    const std::uint32_t length = b[last] << 24 | b[last + 1] << 16 | b[last + 2] << 8 | b[last + 3];
+    b[last + 8 + length - 1] ^= 0x5A;  // the stream's checksum ends the chunk's data
+    const std::uint32_t crc = Crc32(&b[last + 4], 4 + std::size_t{length});
+    for (int i = 0; i < 4; ++i)
+        b[last + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    pt::testing::WriteBytes(file, b);
+}
+
+void Cut(const std::string& from, const std::string& file, double share) {
+    if (Exists(file)) return;
+    const Bytes b = pt::testing::ReadBytes(from);
+    pt::testing::WriteBytes(file,
+                            pt::testing::CutAt(b, static_cast<std::size_t>(b.size() * share)));
+}
+
+struct Picture {
+    const char* name;  // the file, whose extension chooses the converter as in a run
+    const char* what;
+};
+
+// The limit's scans at the largest size.
+constexpr std::uint32_t kLimitScans =
+    static_cast<std::uint32_t>(pt::codec::kMaxScanPixels / pt::codec::kMaxPixels);
+
+const std::vector<Picture> kPictures = {
+    {"scans1000.jpg", "progressive JPEG 16384x16384, 1,000 nearly empty scans"},
+    {"scans8000.jpg", "progressive JPEG 16384x16384, 8,000 nearly empty scans"},
+    {"scanlimit.jpg", "progressive JPEG 16384x16384, as many scans as the limit allows"},
+    {"scanlimit-fails.jpg", "the same, failing only at its last scan: every loader decodes it"},
+    {"smallscans-fails.jpg", "progressive JPEG 1024x1024, the limit's 8,192 scans, failing last"},
+    {"largest.jpg", "baseline JPEG 16384x16384, quality 90"},
+    {"largest.png", "PNG 16384x16384, 24-bit"},
+    {"largest-damaged.png", "the same, damaged at the end of its data: every loader decodes it"},
+    {"largest-cut.png", "the same, cut at 60%"},
+    {"largest.gif", "GIF 16384x16384, 256 colours"},
+    {"largest-cut.gif", "the same, cut at 60%"},
+};
+
+void MakePictures() {
+    Jpeg("scans1000.jpg", {kSide, kSide, 1000});
+    Jpeg("scans8000.jpg", {kSide, kSide, 8000});
+    Jpeg("scanlimit.jpg", {kSide, kSide, kLimitScans});
+    Jpeg("scanlimit-fails.jpg", {kSide, kSide, kLimitScans, true});
+    Jpeg("smallscans-fails.jpg",
+         {1024, 1024, static_cast<std::uint32_t>(pt::codec::kMaxScanPixels >> 20), true});
+    if (!Exists("largest.png")) {
+        std::printf("making the largest pictures (once)...\n");
+        std::fflush(stdout);
+        Shell(
+            "gm convert -size 16384x16384 gradient:red-blue +noise Gaussian -depth 8"
+            " PNG24:largest.png");
+    }
+    if (!Exists("largest.jpg")) Shell("gm convert largest.png -quality 90 largest.jpg");
+    DamagedAtTheEnd("largest.png", "largest-damaged.png");
+    Cut("largest.png", "largest-cut.png", 0.6);
+    LargestGif("largest.gif");
+    Cut("largest.gif", "largest-cut.gif", 0.6);
+}
+
+// Child: the conversion of one picture as a run makes it; exits with its last status.
+int Convert(const std::string& file) {
+    pt::posix::DlLibraryLoader loader;
+    pt::LazyFunction<pt::ConverterFunction> autoconv{loader, PT_IMGCONV_PATH, "autoconv"};
+    pt::LazyFunction<pt::ConverterFunction> gif2bmp{loader, PT_GIF2BMP_PATH, "fGif2Bmp"};
+    pt::posix::QtPictureFiles files;
+    pt::posix::GmFallbackLoader gdiplus;
+    pt::posix::QtPictureFactory factory;
+    pt::posix::QtImageBox box;
+    pt::ImgAPI img{{files, gdiplus, factory}};
+    const std::string ext = file.substr(file.size() - 4);
+    const bool fallback = ext == ".png" || ext == ".jpg" || ext == ".gif";
+    std::int16_t status = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string source = file, destination = "Paneltrove.bmp";
+        status = pt::CallConverter(ext == ".gif" ? gif2bmp : autoconv, source, destination);
+        if (status != 0 && fallback) status = img.ConvertPictureToBitmap(box, source, destination);
+        if (status == 0) break;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--convert") return Convert(argv[2]);
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 1;
+    self[n] = '\0';
+    MakePictures();
+
+    double worst = 0;
+    const char* worstName = "";
+    for (const Picture& p : kPictures) {
+        bool chosen = argc == 1;
+        for (int i = 1; i < argc; ++i) chosen = chosen || std::string(argv[i]) == p.name;
+        if (!chosen) continue;
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(self, self, "--convert", p.name, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        std::printf("%8.2f s  status %3d  peak %6.0f MB  %-22s %s\n", seconds, code,
+                    usage.ru_maxrss / 1024.0, p.name, p.what);
+        std::fflush(stdout);
+        if (seconds > worst) {
+            worst = seconds;
+            worstName = p.name;
+        }
+    }
+    std::printf("worst: %.2f s (%s)\n", worst, worstName);
+    return 0;
+}

@@ -1,0 +1,163 @@
+// Pictures cut short and hostile pictures through every loader of the conversion on
+// Linux, for real: the converter libraries (our decoders, Qt's reader, giflib), the
+// standard loader (Qt's reader), the second loader (GraphicsMagick) and the picture
+// conversion over them. Each loader refuses each of them, and Paneltrove.bmp stays as it
+// was; the whole files they were cut from are read by every loader.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Codec.h"
+#include "Converters.h"
+#include "DlLibraryLoader.h"
+#include "GmFallbackLoader.h"
+#include "HostilePictures.h"
+#include "ImgAPI.h"
+#include "QtPictures.h"
+#include "RuntimeError.h"
+#include "TestPictures.h"
+
+namespace pt {
+namespace {
+
+using namespace pt::testing;
+
+// What a picture's bytes are made from and how they are cut.
+struct Case {
+    const char* name;
+    const char* from;                                // made in SetUp
+    std::function<std::size_t(std::size_t)> length;  // of the whole file's size
+    bool gm = true;  // GraphicsMagick reads the whole file (false: not the variant)
+};
+
+std::function<std::size_t(std::size_t)> Share(double share) {
+    return [share](std::size_t size) { return static_cast<std::size_t>(size * share); };
+}
+std::function<std::size_t(std::size_t)> Less(std::size_t bytes) {
+    return [bytes](std::size_t size) { return size - bytes; };
+}
+
+class DamagedPictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new ScratchDir;
+        ASSERT_TRUE(
+            Shell(dir->path(),
+                  "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
+                  " && gm convert ref.ppm -colors 64 r.gif && gm convert ref.ppm r.png"
+                  " && gm convert ref.ppm BMP3:r.bmp && gm convert ref.ppm -compress LZW r.tif"
+                  " && gm convert ref.ppm -colors 200 PCX:r8.pcx"
+                  " && gm convert ref.ppm -resize '768x512!' PCD:r.pcd"
+                  " && for s in 16 32; do gm convert ref.ppm -resize ${s}x${s}! -colors 16"
+                  " i$s.ppm; done && ppmtowinicon i16.ppm i32.ppm > r.ico"));
+        WriteBytes(dir->At("p.jpg"), ProgressiveJpeg({64, 48, 10}));
+        // One scan more than the limit allows at 4096 x 4096.
+        const std::uint32_t scans = static_cast<std::uint32_t>(codec::kMaxScanPixels >> 24) + 1;
+        WriteBytes(dir->At("scans.jpg"), ProgressiveJpeg({4096, 4096, scans}));
+    }
+    static void TearDownTestSuite() { delete dir; }
+
+    // Every loader's answer for the file; "" when each refused it, else who took it.
+    std::string WhoReads(const std::string& file, bool gif, bool gm) {
+        std::string took;
+        auto convert = [&](LazyFunction<ConverterFunction>& entry, const char* name) {
+            WriteBytes(out, {'o', 'l', 'd'});
+            std::string s = file, d = out;
+            if (CallConverter(entry, s, d) == 0)
+                took += std::string(name) + " ";
+            else if (ReadBytes(out) != Bytes{'o', 'l', 'd'})
+                took += std::string(name) + "-wrote ";
+        };
+        convert(converters.autoconv, "autoconv");
+        if (gif) convert(converters.fGif2Bmp, "fGif2Bmp");
+        try {
+            files.LoadPicture(file);
+            took += "standard ";
+        } catch (const RuntimeError& e) {
+            if (e.number() != kInvalidPicture) took += "standard-" + std::to_string(e.number());
+        }
+        if (gm) {
+            std::uintptr_t token = 0;
+            gdiplus.Startup(token, {}, nullptr);
+            FallbackBitmap bitmap = nullptr;
+            if (gdiplus.CreateBitmapFromFile(file, bitmap) == 0) {
+                took += "second ";
+                gdiplus.DisposeImage(bitmap);
+            }
+        }
+        WriteBytes(out, {'o', 'l', 'd'});
+        if (img.ConvertPictureToBitmap(box, file, out) != kConvertLoadFailed)
+            took += "conversion ";
+        else if (ReadBytes(out) != Bytes{'o', 'l', 'd'})
+            took += "conversion-wrote ";
+        if (files.IsWholePicture(file)) took += "check ";
+        return took;
+    }
+
+    static inline ScratchDir* dir = nullptr;
+    posix::DlLibraryLoader loader;
+    Converters converters{loader};
+    posix::QtPictureFiles files;
+    posix::GmFallbackLoader gdiplus;
+    posix::QtPictureFactory factory;
+    posix::QtImageBox box;
+    ImgAPI img{{files, gdiplus, factory}};
+    const std::string out = dir->At("Paneltrove.bmp");
+};
+
+TEST_F(DamagedPictures, EveryLoaderRefusesAPictureCutShortOrHostile) {
+    const Case cases[] = {
+        {"gif cut at 30%", "r.gif", Share(0.3)},
+        {"gif cut at 60%", "r.gif", Share(0.6)},
+        {"gif cut at 90%", "r.gif", Share(0.9)},
+        {"gif without its block terminator", "r.gif", Less(2)},
+        {"png cut at half", "r.png", Share(0.5)},
+        {"png without its end chunk", "r.png", Less(6)},
+        {"bmp cut at half", "r.bmp", Share(0.5)},
+        {"bmp without its last byte", "r.bmp", Less(1)},
+        {"icon cut at 60%", "r.ico", Share(0.6)},
+        {"tiff cut at half", "r.tif", Share(0.5)},
+        {"pcx cut in its palette", "r8.pcx", Less(100)},
+        {"photo cd cut in its base image", "r.pcd", Share(0.9)},
+        {"jpeg cut at half", "p.jpg", Share(0.5)},
+        {"jpeg of more scans x pixels than the limit", "scans.jpg", Less(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes whole = ReadBytes(dir->At(c.from));
+        ASSERT_FALSE(whole.empty());
+        const std::string file = dir->At("case.png");  // the name does not matter
+        WriteBytes(file, CutAt(whole, c.length(whole.size())));
+        EXPECT_EQ(WhoReads(file, std::string(c.from) == "r.gif", c.gm), "");
+    }
+}
+
+TEST_F(DamagedPictures, TheWholeFilesAreReadByEveryLoaderThatKnowsTheirFormat) {
+    struct Whole {
+        const char* file;
+        const char* readers;
+    };
+    // Qt's reader knows neither PCX nor Photo CD, GraphicsMagick not this kind of icon,
+    // giflib only GIF.
+    const Whole wholes[] = {
+        {"r.gif", "autoconv fGif2Bmp standard second conversion check "},
+        {"r.png", "autoconv standard second conversion check "},
+        {"r.bmp", "autoconv standard second conversion check "},
+        {"r.ico", "autoconv standard conversion check "},
+        {"r.tif", "autoconv standard second conversion check "},
+        {"r8.pcx", "autoconv second conversion check "},
+        {"r.pcd", "autoconv second conversion check "},
+        {"p.jpg", "autoconv standard second conversion check "},
+    };
+    for (const Whole& w : wholes) {
+        SCOPED_TRACE(w.file);
+        EXPECT_EQ(WhoReads(dir->At(w.file), std::string(w.file) == "r.gif", true), w.readers);
+    }
+    // A GIF that lacks only its trailer holds its whole first frame.
+    const Bytes gif = ReadBytes(dir->At("r.gif"));
+    WriteBytes(dir->At("trailer.gif"), CutAt(gif, gif.size() - 1));
+    EXPECT_TRUE(files.IsWholePicture(dir->At("trailer.gif")));
+}
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,35 @@
+// Hostile pictures for the converter tests of both builds and the benchmarks: files that
+// decoders take as valid but that cost far more to decode than their size suggests, and
+// pictures cut at a given length.
+#pragma once
+
+#include <cstdint>
+
+#include "PictureFiles.h"
+
+namespace pt::testing {
+
+struct ProgressiveJpegOptions {
+    std::uint32_t width = 16;
+    std::uint32_t height = 16;
+    // Scans in all: one DC scan, then AC scans that are nothing but runs of empty blocks.
+    // Every scan costs a decoder a pass over all the blocks of the picture.
+    std::uint32_t scans = 2;
+    // The last scan names a Huffman table that is not there: a decoder fails only after
+    // it has gone through every other scan.
+    bool failAtTheEnd = false;
+};
+
+// A grey progressive JPEG (start of frame 0xC2) of a flat mid-grey, small on disk (about
+// one bit per 8x8 block for the DC scan, a few bytes per AC scan) whatever its size. A
+// decoder reads it without a warning: every AC scan repeats the first one, which
+// successive approximation allows.
+Bytes ProgressiveJpeg(const ProgressiveJpegOptions& options);
+
+// The first `length` bytes of the picture.
+inline Bytes CutAt(Bytes picture, std::size_t length) {
+    if (length < picture.size()) picture.resize(length);
+    return picture;
+}
+
+}  // namespace pt::testing
