@@ -45,9 +45,6 @@ class LazyFunction {
         return Get()(std::forward<Args>(args)...);
     }
 
-    const std::string& library() const { return library_; }
-    const std::string& entry() const { return entry_; }
-
   private:
     LibraryLoader& loader_;
     std::string library_;

@@ -16,7 +16,6 @@ public:
 
     // `parent` (may be null) owns the box so that it stays over that window.
     explicit QtMessageBox(QWidget* parent = nullptr) : parent_(parent) {}
-    void SetParent(QWidget* parent) { parent_ = parent; }
 
     void Show(const std::string& text, const std::string& title) override;
 

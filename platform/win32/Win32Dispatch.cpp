@@ -6,6 +6,13 @@
 
 namespace pt::win32 {
 
+void StartComOnce(Ole32& ole32) {
+    static bool started = false;
+    if (started) return;
+    const HRESULT hr = ole32.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    started = SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE;
+}
+
 namespace {
 
 const GUID kNoInterface = {};

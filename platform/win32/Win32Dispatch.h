@@ -13,6 +13,12 @@
 namespace pt::win32 {
 
 class Win32Api;
+class Ole32;
+
+// COM for the program's single user-interface thread, started at the first use (the
+// file-system object, the picture loader) and left to the end of the process. Started once
+// whatever the thread's COM mode already was.
+void StartComOnce(Ole32& ole32);
 
 // An argument of a late-bound call: text, a Boolean or a 32-bit number.
 struct DispatchArg {

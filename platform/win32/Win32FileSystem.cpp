@@ -136,12 +136,12 @@ std::string Win32FileSystem::ReadTextFile(const std::string& path) {
     return Utf8FromAnsi(k, content);
 }
 
-void Win32FileSystem::ReplaceTextFile(const std::string& path, std::string_view text) {
-    Kernel32& k = api_.kernel32;
-    const std::string content = AnsiFromUtf8(k, text);
+void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view bytes,
+                      std::int32_t missing) {
+    // The folder is cut from the UTF-8 path: in the ANSI code page a separator byte can be
+    // the second byte of a character.
     const std::string target = AnsiFromUtf8(k, path);
     const std::string folder = AnsiFromUtf8(k, FolderOf(path));
-
     // A read-only file is refused as Windows refuses to move a file over one, also where
     // the platform would let the process do so (Wine run as root).
     const DWORD existing = k.GetFileAttributesA(target.c_str());
@@ -155,16 +155,16 @@ void Win32FileSystem::ReplaceTextFile(const std::string& path, std::string_view 
     const char* temp = tempPath.c_str();
     auto fail = [&](DWORD err) {
         k.DeleteFileA(temp);
-        throw ErrorFromWin32(err);
+        throw ErrorFromWin32(err, missing);
     };
     {
         FileHandle file(k, made);
         std::size_t done = 0;
-        while (done < content.size()) {
+        while (done < bytes.size()) {
             const DWORD chunk =
-                static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1 << 20));
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
             DWORD written = 0;
-            if (!k.WriteFile(file.get(), content.data() + done, chunk, &written, nullptr)) {
+            if (!k.WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) {
                 const DWORD err = k.GetLastError();
                 file.Close();
                 fail(err);
@@ -181,6 +181,12 @@ void Win32FileSystem::ReplaceTextFile(const std::string& path, std::string_view 
     if (!k.MoveFileExA(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         fail(k.GetLastError());
     }
+}
+
+void Win32FileSystem::ReplaceTextFile(const std::string& path, std::string_view text) {
+    Kernel32& k = api_.kernel32;
+    const std::string content = AnsiFromUtf8(k, text);
+    ReplaceFileBytes(k, path, content);
 }
 
 void Win32FileSystem::DeleteFile(const std::string& path) {

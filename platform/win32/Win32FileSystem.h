@@ -2,6 +2,11 @@
 // real attribute bits, text files in the ANSI code page, the folder of the running program.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "RuntimeError.h"
 #include "platform/FileSystem.h"
 
 namespace pt::win32 {
@@ -14,6 +19,15 @@ class Kernel32;
 // `path`. Returns the file's handle (a HANDLE); raises a RuntimeError when no file can be
 // made there.
 void* CreateTemporaryFile(Kernel32& k, const std::string& folder, std::string& path);
+
+// Puts `bytes` in place of the file at `path` (UTF-8, converted to the ANSI code page) in one step: a temporary file
+// (CreateTemporaryFile) beside it, written, flushed and moved over it with MoveFileExA
+// (replace, write through). A read-only target is refused with the permission-denied
+// error, as Windows refuses to move a file over one. Raises a RuntimeError on failure
+// (`missing` for an error that names no known cause); the target then keeps its content
+// and no temporary file is left.
+void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view bytes,
+                      std::int32_t missing = kFileNotFound);
 
 class Win32FileSystem : public FileSystem {
   public:

@@ -67,15 +67,6 @@ private:
     HANDLE h_;
 };
 
-// COM for the program's single user-interface thread, initialised at the first creation
-// and left to the end of the process.
-void InitialiseComOnce(Ole32& ole32) {
-    static bool initialised = false;
-    if (initialised) return;
-    ole32.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    initialised = true;
-}
-
 }  // namespace
 
 Win32FileSystemObject::Win32FileSystemObject(Win32Api& api, std::unique_ptr<Dispatch> object)
@@ -140,7 +131,7 @@ void Win32FileSystemObject::CopyFile(const std::string& source, const std::strin
 std::unique_ptr<FileSystemObject> Win32FileSystemObjectFactory::Create() {
     IDispatch* object = nullptr;
     try {
-        InitialiseComOnce(api_.ole32);
+        StartComOnce(api_.ole32);
         const std::wstring name = WideFromUtf8(api_.kernel32, className_);
         CLSID clsid;
         if (FAILED(api_.ole32.CLSIDFromProgID(name.c_str(), &clsid)) ||

@@ -20,7 +20,6 @@ class Win32MessageBox : public MessageBox {
     // `owner` (may be null) is the window that the box stays over and that is disabled
     // while it shows.
     explicit Win32MessageBox(Win32Api& api, HWND__* owner = nullptr) : api_(api), owner_(owner) {}
-    void SetOwner(HWND__* owner) { owner_ = owner; }
 
     void Show(const std::string& text, const std::string& title) override;
 

@@ -7,6 +7,7 @@
 #include "Complete.h"
 #include "RuntimeError.h"
 #include "Win32Api.h"
+#include "Win32Dispatch.h"
 #include "Win32Errors.h"
 #include "Win32FileSystem.h"
 #include "Win32Text.h"
@@ -14,14 +15,6 @@
 namespace pt::win32 {
 
 namespace {
-
-// COM for the thread, as the file-system object's factory starts it; once is enough.
-void StartCom(Win32Api& api) {
-    static thread_local bool started = false;
-    if (started) return;
-    const HRESULT hr = api.ole32.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    started = SUCCEEDED(hr) || hr == RPC_E_CHANGED_MODE;
-}
 
 template <typename T>
 struct Released {
@@ -152,7 +145,7 @@ Win32Picture::~Win32Picture() {
 }
 
 PicturePtr Win32PictureFiles::LoadPicture(const std::string& path) {
-    StartCom(api_);
+    StartComOnce(api_.ole32);
     std::wstring wide = WideFromUtf8(api_.kernel32, path);
     const DWORD attributes = api_.kernel32.GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -181,37 +174,14 @@ void Win32PictureFiles::SavePicture(const PicturePtr& picture, const std::string
     auto* own = dynamic_cast<Win32Picture*>(picture.get());
     if (!own || !own->object()) throw RuntimeError(kInvalidPicture);
     Kernel32& k = api_.kernel32;
-    const std::string ansi = AnsiFromUtf8(k, path);
+    AnsiFromUtf8(k, path);  // a path the code page cannot hold is refused before any work
 
     Released<IPicture> ipicture;
     HRESULT hr = own->object()->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&ipicture.p));
     if (FAILED(hr)) throw ErrorFromHResult(hr);
     const std::string data = BitmapFileOf(api_, *ipicture.p);
 
-    // A read-only destination is refused as Windows refuses to replace it, also where the
-    // platform would let the process do so (Wine run as root).
-    const DWORD existing = k.GetFileAttributesA(ansi.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
-        throw RuntimeError(kPermissionDenied);
-
-    // A temporary file beside the destination, then moved over it in one step.
-    const std::size_t cut = ansi.find_last_of("\\/");
-    const std::string folder = cut == std::string::npos ? "." : ansi.substr(0, cut + 1);
-    std::string tempPath;
-    HANDLE file = CreateTemporaryFile(k, folder, tempPath);
-    const char* temp = tempPath.c_str();
-    DWORD written = 0;
-    const BOOL ok =
-        k.WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
-        written == data.size() && k.FlushFileBuffers(file);
-    const DWORD writeCode = k.GetLastError();
-    k.CloseHandle(file);
-    if (!ok ||
-        !k.MoveFileExA(temp, ansi.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD code = ok ? k.GetLastError() : writeCode;
-        k.DeleteFileA(temp);
-        throw ErrorFromWin32(code, kPathNotFound);
-    }
+    ReplaceFileBytes(k, path, data, kPathNotFound);
 }
 
 std::int32_t Win32GdiPlus::Startup(std::uintptr_t& token, const GdiplusStartupInput& input,
@@ -269,7 +239,7 @@ void Win32GdiPlus::Shutdown(std::uintptr_t token) {
 std::int32_t Win32PictureFactory::CreatePictureIndirect(const PictureDescription& description,
                                                         const InterfaceId& interfaceId,
                                                         std::int32_t own, PicturePtr& picture) {
-    StartCom(api_);
+    StartComOnce(api_.ole32);
     // The platform's record: size, type, the handle, the palette, the rest of its union.
     static_assert(sizeof(PICTDESC) == 20, "the 20-byte picture description of this build");
     PICTDESC record;
