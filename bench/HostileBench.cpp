@@ -155,13 +155,13 @@ void MakePictures() {
 
 // Child: the conversion of one picture as a run makes it; exits with its last status.
 int Convert(const std::string& file) {
-    pt::posix::DlLibraryLoader loader;
+    pt::qt::DlLibraryLoader loader;
     pt::LazyFunction<pt::ConverterFunction> autoconv{loader, PT_IMGCONV_PATH, "autoconv"};
     pt::LazyFunction<pt::ConverterFunction> gif2bmp{loader, PT_GIF2BMP_PATH, "fGif2Bmp"};
-    pt::posix::QtPictureFiles files;
-    pt::posix::GmFallbackLoader gdiplus;
-    pt::posix::QtPictureFactory factory;
-    pt::posix::QtImageBox box;
+    pt::qt::QtPictureFiles files;
+    pt::qt::GmFallbackLoader gdiplus;
+    pt::qt::QtPictureFactory factory;
+    pt::qt::QtImageBox box;
     pt::ImgAPI img{{files, gdiplus, factory}};
     const std::string ext = file.substr(file.size() - 4);
     const bool fallback = ext == ".png" || ext == ".jpg" || ext == ".gif";

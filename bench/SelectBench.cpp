@@ -82,18 +82,18 @@ int main(int argc, char** argv) {
         const std::string root = base + "/tree" + std::to_string(n);
         MakeTree(root, n);
 
-        pt::posix::PosixFileSystem files;
-        pt::posix::QtSettingsStore store;
-        pt::posix::SystemClock clock;
+        pt::qt::PosixFileSystem files;
+        pt::qt::QtSettingsStore store;
+        pt::qt::SystemClock clock;
         PrintMessages messages;
-        pt::posix::PosixFileSystemObjectFactory fileSystemObjects;
-        pt::posix::DlLibraryLoader libraries;
-        pt::posix::QtPictureFiles pictureFiles;
-        pt::posix::GmFallbackLoader gdiplus;
-        pt::posix::QtPictureFactory pictureFactory;
-        pt::posix::QtImageBox imageBox;
-        pt::posix::IniRegistry registry;
-        pt::posix::LinuxDesktop desktop(registry);
+        pt::qt::PosixFileSystemObjectFactory fileSystemObjects;
+        pt::qt::DlLibraryLoader libraries;
+        pt::qt::QtPictureFiles pictureFiles;
+        pt::qt::GmFallbackLoader gdiplus;
+        pt::qt::QtPictureFactory pictureFactory;
+        pt::qt::QtImageBox imageBox;
+        pt::qt::IniRegistry registry;
+        pt::qt::LinuxDesktop desktop(registry);
         pt::Changer changer({files, fileSystemObjects, store, clock, libraries, nullptr,
                              pictureFiles, gdiplus, pictureFactory, imageBox, registry, desktop,
                              messages});

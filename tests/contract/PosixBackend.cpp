@@ -37,7 +37,7 @@ public:
     FileSystemObject& Object() override { return fso_; }
     SettingsStore& Settings() override { return settings_; }
     std::unique_ptr<ProgramLock> NewLock() override {
-        return std::make_unique<posix::PosixProgramLock>();
+        return std::make_unique<qt::PosixProgramLock>();
     }
     void MakeFolder(const std::string& path) override {
         std::filesystem::create_directories(path);
@@ -60,9 +60,9 @@ public:
 
 private:
     std::string root_;
-    posix::PosixFileSystem fs_;
-    posix::PosixFileSystemObject fso_;
-    posix::QtSettingsStore settings_;
+    qt::PosixFileSystem fs_;
+    qt::PosixFileSystemObject fso_;
+    qt::QtSettingsStore settings_;
 };
 
 }  // namespace

@@ -95,7 +95,7 @@ protected:
         }
     }
 
-    posix::DlLibraryLoader loader;
+    qt::DlLibraryLoader loader;
     Converters converters{loader};
 };
 

@@ -49,7 +49,7 @@ protected:
     }
 
     ScratchDir dir;
-    posix::DlLibraryLoader loader;
+    qt::DlLibraryLoader loader;
     Converters converters{loader};
 };
 

@@ -95,12 +95,12 @@ protected:
     }
 
     static inline ScratchDir* dir = nullptr;
-    posix::DlLibraryLoader loader;
+    qt::DlLibraryLoader loader;
     Converters converters{loader};
-    posix::QtPictureFiles files;
-    posix::GmFallbackLoader gdiplus;
-    posix::QtPictureFactory factory;
-    posix::QtImageBox box;
+    qt::QtPictureFiles files;
+    qt::GmFallbackLoader gdiplus;
+    qt::QtPictureFactory factory;
+    qt::QtImageBox box;
     ImgAPI img{{files, gdiplus, factory}};
     const std::string out = dir->At("Paneltrove.bmp");
 };

@@ -35,10 +35,10 @@ protected:
     }
 
     ScratchDir dir;
-    posix::QtPictureFiles files;
-    posix::GmFallbackLoader gdiplus;
-    posix::QtPictureFactory factory;
-    posix::QtImageBox box;
+    qt::QtPictureFiles files;
+    qt::GmFallbackLoader gdiplus;
+    qt::QtPictureFactory factory;
+    qt::QtImageBox box;
     ImgAPI img{{files, gdiplus, factory}};
     const std::string out = dir.At("Paneltrove.bmp");
 };

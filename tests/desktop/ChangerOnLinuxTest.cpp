@@ -39,19 +39,19 @@ protected:
         picture.fill(Qt::blue);
         picture.setPixel(0, 0, qRgb(255, 0, 0));
         ASSERT_TRUE(picture.save(QString::fromStdString(bitmap), "BMP"));
-        posix::QtMessageBox::SetResponder(
+        qt::QtMessageBox::SetResponder(
             [this](const std::string& text, const std::string& title) {
                 shown.push_back(title + ": " + text);
             });
     }
-    void TearDown() override { posix::QtMessageBox::SetResponder(nullptr); }
+    void TearDown() override { qt::QtMessageBox::SetResponder(nullptr); }
 
     bool Apply(const std::string& mode) {
-        posix::IniRegistry registry(folder / "config/Paneltrove/Registry.ini");
-        posix::LinuxDesktop desktop(registry);
-        posix::PosixFileSystem files;
+        qt::IniRegistry registry(folder / "config/Paneltrove/Registry.ini");
+        qt::LinuxDesktop desktop(registry);
+        qt::PosixFileSystem files;
         DirListing listing(files);
-        posix::QtMessageBox messages;
+        qt::QtMessageBox messages;
         RegAPI reg({registry, desktop, listing, messages});
         return reg.ApplyWallpaper(mode, bitmap);
     }
@@ -87,7 +87,7 @@ TEST_F(ChangerOnLinux, WithoutADesktopOneBoxSaysTheWallpaperCouldNotBeSet) {
     EXPECT_THAT(shown, ElementsAre("Paneltrove: 壁紙を設定できませんでした。\r\n"
                                    "対応しているデスクトップが見つかりません。"));
     // The placement was written all the same, where the desktop service reads it.
-    posix::IniRegistry registry(folder / "config/Paneltrove/Registry.ini");
+    qt::IniRegistry registry(folder / "config/Paneltrove/Registry.ini");
     EXPECT_EQ(registry.ReadText(kDesktopSubkey, kTileWallpaperValue), "0");
     EXPECT_EQ(registry.ReadText(kDesktopSubkey, kWallpaperStyleValue), "0");
 }

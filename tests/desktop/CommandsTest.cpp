@@ -17,7 +17,7 @@
 namespace pt {
 namespace {
 
-using posix::Placement;
+using qt::Placement;
 using ::testing::ElementsAre;
 
 // File names that would end a badly quoted literal and run code of their own.
@@ -34,7 +34,7 @@ TEST(PlasmaScript, ALiteralGivesBackExactlyItsText) {
     test::EnsureQtApplication();
     for (const std::string& text : kHostile) {
         QJSEngine engine;
-        const QJSValue v = engine.evaluate(QString::fromStdString(posix::JsStringLiteral(text)));
+        const QJSValue v = engine.evaluate(QString::fromStdString(qt::JsStringLiteral(text)));
         ASSERT_FALSE(v.isError()) << v.toString().toStdString();
         EXPECT_EQ(v.toString().toStdString(), text);
     }
@@ -63,16 +63,16 @@ QStringList RunOnDesktops(const std::string& script) {
 
 TEST(PlasmaScript, SetsTheImagePluginOnEveryDesktopWithTheFillModeOfThePlacement) {
     const std::string uri = "file:///home/u/Paneltrove-1.bmp";
-    EXPECT_THAT(RunOnDesktops(posix::PlasmaScript(uri, Placement::kCentred)),
+    EXPECT_THAT(RunOnDesktops(qt::PlasmaScript(uri, Placement::kCentred)),
                 ElementsAre("d0 plugin org.kde.image", "d0 group Wallpaper/org.kde.image/General",
                             "d0 Image=" + QString::fromStdString(uri), "d0 FillMode=6",
                             "d1 plugin org.kde.image", "d1 group Wallpaper/org.kde.image/General",
                             "d1 Image=" + QString::fromStdString(uri), "d1 FillMode=6"));
-    EXPECT_THAT(RunOnDesktops(posix::PlasmaScript(uri, Placement::kTiled)),
+    EXPECT_THAT(RunOnDesktops(qt::PlasmaScript(uri, Placement::kTiled)),
                 ::testing::Contains("d1 FillMode=3"));
-    EXPECT_THAT(RunOnDesktops(posix::PlasmaScript(uri, Placement::kStretched)),
+    EXPECT_THAT(RunOnDesktops(qt::PlasmaScript(uri, Placement::kStretched)),
                 ::testing::Contains("d1 FillMode=0"));
-    const QStringList none = RunOnDesktops(posix::PlasmaScript(uri, Placement::kNone));
+    const QStringList none = RunOnDesktops(qt::PlasmaScript(uri, Placement::kNone));
     EXPECT_EQ(none.size(), 6);
     EXPECT_FALSE(none.join(",").contains("FillMode"));
 }
@@ -84,7 +84,7 @@ TEST(PlasmaScript, APathOfQuotesBackslashesAndLinesOnlyBecomesTheImage) {
         // Even the path itself, not only its URI, stays a plain text in the script.
         for (const QString& image : {uri, QString::fromStdString(path)}) {
             const QStringList calls =
-                RunOnDesktops(posix::PlasmaScript(image.toStdString(), Placement::kTiled));
+                RunOnDesktops(qt::PlasmaScript(image.toStdString(), Placement::kTiled));
             ASSERT_EQ(calls.size(), 8) << calls.join("|").toStdString();
             EXPECT_EQ(calls[2], "d0 Image=" + image);
             EXPECT_FALSE(calls.contains("evil"));
@@ -93,20 +93,20 @@ TEST(PlasmaScript, APathOfQuotesBackslashesAndLinesOnlyBecomesTheImage) {
 }
 
 TEST(SwayArguments, TheFileGoesAsOneQuotedWordAndThePlacementAsTheMode) {
-    EXPECT_THAT(*posix::SwayArguments("/home/u/Paneltrove-1.png", Placement::kTiled),
+    EXPECT_THAT(*qt::SwayArguments("/home/u/Paneltrove-1.png", Placement::kTiled),
                 ElementsAre("output", "*", "bg", "\"'/home/u/Paneltrove-1.png'\"", "tile"));
-    EXPECT_EQ(posix::SwayArguments("/a.png", Placement::kCentred)->last(), "center");
-    EXPECT_EQ(posix::SwayArguments("/a.png", Placement::kStretched)->last(), "stretch");
-    EXPECT_EQ(posix::SwayArguments("/a.png", Placement::kNone)->last(), "center");
+    EXPECT_EQ(qt::SwayArguments("/a.png", Placement::kCentred)->last(), "center");
+    EXPECT_EQ(qt::SwayArguments("/a.png", Placement::kStretched)->last(), "stretch");
+    EXPECT_EQ(qt::SwayArguments("/a.png", Placement::kNone)->last(), "center");
     // Command separators, globs, a command substitution: all inside the quotes.
-    EXPECT_EQ(posix::SwayArguments("/my pics;exec x,(y)`z`*?~&|<>#.png", Placement::kTiled)->at(3),
+    EXPECT_EQ(qt::SwayArguments("/my pics;exec x,(y)`z`*?~&|<>#.png", Placement::kTiled)->at(3),
               "\"'/my pics;exec x,(y)`z`*?~&|<>#.png'\"");
 }
 
 TEST(SwayArguments, APathThatTheQuotingCannotCarryIsRefused) {
     for (const char* path : {"/it's.png", "/say \"x\".png", "/back\\slash.png", "/$HOME.png",
                              "/two\nlines.png", "/two  spaces.png", "/tab\t.png"}) {
-        EXPECT_FALSE(posix::SwayArguments(path, Placement::kTiled)) << path;
+        EXPECT_FALSE(qt::SwayArguments(path, Placement::kTiled)) << path;
     }
 }
 
@@ -137,15 +137,15 @@ protected:
 
 TEST_F(SwayRun, StartsSwaymsgWithTheArgumentVector) {
     StandIn(0, "[ { \"success\": true } ]");
-    const posix::SetterAnswer a =
-        posix::SwayWallpaper().Set("/home/u/my pics;x/Paneltrove-7.png", Placement::kStretched);
+    const qt::SetterAnswer a =
+        qt::SwayWallpaper().Set("/home/u/my pics;x/Paneltrove-7.png", Placement::kStretched);
     EXPECT_TRUE(a.accepted) << a.answer;
     EXPECT_EQ(Args(), "output\n*\nbg\n\"'/home/u/my pics;x/Paneltrove-7.png'\"\nstretch\n");
 }
 
 TEST_F(SwayRun, ARefusalIsNotAcceptedAndCarriesSwaysWords) {
     StandIn(2, "Error: Invalid output");
-    const posix::SetterAnswer a = posix::SwayWallpaper().Set("/a.png", Placement::kTiled);
+    const qt::SetterAnswer a = qt::SwayWallpaper().Set("/a.png", Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_EQ(a.answer, "Error: Invalid output");
 }

@@ -19,7 +19,7 @@
 namespace pt {
 namespace {
 
-using posix::Placement;
+using qt::Placement;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -128,8 +128,8 @@ TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
                   {ws0 + "image-style", 5},
                   {ws1 + "last-image", "/old.png"},
                   {"/backdrop/single-workspace-mode", true}}));
-    const posix::SetterAnswer a =
-        posix::XfceWallpaper("HDMI-1", Client()).Set("/d/Paneltrove-1.bmp", Placement::kTiled);
+    const qt::SetterAnswer a =
+        qt::XfceWallpaper("HDMI-1", Client()).Set("/d/Paneltrove-1.bmp", Placement::kTiled);
     ASSERT_TRUE(a.accepted) << a.answer;
     const std::string w0 = ws0.toStdString(), w1 = ws1.toStdString();
     EXPECT_THAT(
@@ -143,7 +143,7 @@ TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
 
 TEST_F(OverDBus, XfceCreatesTheCurrentMonitorsEntryWhenThereIsNone) {
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({}));
-    ASSERT_TRUE(posix::XfceWallpaper("eDP-1", Client()).Set("/d/a.bmp", Placement::kNone).accepted);
+    ASSERT_TRUE(qt::XfceWallpaper("eDP-1", Client()).Set("/d/a.bmp", Placement::kNone).accepted);
     EXPECT_THAT(Calls(),
                 ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
                             "SetProperty xfce4-desktop, "
@@ -153,8 +153,8 @@ TEST_F(OverDBus, XfceCreatesTheCurrentMonitorsEntryWhenThereIsNone) {
 TEST_F(OverDBus, XfceRefusingAPropertyIsNotAccepted) {
     const QString image = "/backdrop/screen0/monitor0/workspace0/last-image";
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({{image, "/old.png"}}, image));
-    const posix::SetterAnswer a =
-        posix::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kCentred);
+    const qt::SetterAnswer a =
+        qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kCentred);
     EXPECT_FALSE(a.accepted);
     EXPECT_THAT(a.answer, HasSubstr("last-image: Permission denied"));
 }
@@ -163,27 +163,27 @@ TEST_F(OverDBus, PlasmaRunsTheScriptOfTheFilesUriInTheShell) {
     Serve("org.kde.plasmashell", "/PlasmaShell",
           [](const QDBusMessage& call) { return call.createReply(); });
     const std::string file = "/home/u/a \"b\".bmp";
-    const posix::SetterAnswer a = posix::PlasmaWallpaper(Client()).Set(file, Placement::kStretched);
+    const qt::SetterAnswer a = qt::PlasmaWallpaper(Client()).Set(file, Placement::kStretched);
     ASSERT_TRUE(a.accepted) << a.answer;
     const std::vector<QDBusMessage> calls = service->Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].interface(), "org.kde.PlasmaShell");
     EXPECT_EQ(calls[0].member(), "evaluateScript");
     EXPECT_EQ(calls[0].arguments().value(0).toString().toStdString(),
-              posix::PlasmaScript("file:///home/u/a%20%22b%22.bmp", Placement::kStretched));
+              qt::PlasmaScript("file:///home/u/a%20%22b%22.bmp", Placement::kStretched));
 }
 
 TEST_F(OverDBus, APlasmaScriptErrorOrNoShellAtAllIsNotAccepted) {
-    const posix::SetterAnswer absent =
-        posix::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+    const qt::SetterAnswer absent =
+        qt::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
     EXPECT_FALSE(absent.accepted);
     EXPECT_FALSE(absent.answer.empty());
 
     Serve("org.kde.plasmashell", "/PlasmaShell", [](const QDBusMessage& call) {
         return call.createErrorReply("org.freedesktop.DBus.Error.Failed", "Widgets are locked");
     });
-    const posix::SetterAnswer refused =
-        posix::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+    const qt::SetterAnswer refused =
+        qt::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
     EXPECT_FALSE(refused.accepted);
     EXPECT_EQ(refused.answer, "Widgets are locked");
 }

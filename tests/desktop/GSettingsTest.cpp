@@ -13,8 +13,8 @@
 namespace pt {
 namespace {
 
-using posix::GSettingsWallpaper;
-using posix::Placement;
+using qt::GSettingsWallpaper;
+using qt::Placement;
 
 class GnomeBackground : public ::testing::Test {
 protected:
@@ -60,8 +60,8 @@ TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
     for (const auto& [placement, options] :
          {std::pair{Placement::kCentred, "centered"}, std::pair{Placement::kTiled, "wallpaper"},
           std::pair{Placement::kStretched, "stretched"}}) {
-        const posix::SetterAnswer a =
-            GSettingsWallpaper(posix::kGnomeBackground).Set(file, placement);
+        const qt::SetterAnswer a =
+            GSettingsWallpaper(qt::kGnomeBackground).Set(file, placement);
         ASSERT_TRUE(a.accepted) << a.answer;
         EXPECT_EQ(Stored("picture-options"), options);
     }
@@ -82,15 +82,15 @@ TEST_F(GnomeBackground, NoneGivenLeavesTheDesktopsOwnPlacement) {
     g_settings_sync();
     g_object_unref(settings);
     const std::string file = *home / "a.bmp";
-    ASSERT_TRUE(GSettingsWallpaper(posix::kGnomeBackground).Set(file, Placement::kNone).accepted);
+    ASSERT_TRUE(GSettingsWallpaper(qt::kGnomeBackground).Set(file, Placement::kNone).accepted);
     EXPECT_EQ(Stored("picture-options"), "zoom");
     EXPECT_EQ(Stored("picture-uri"), "file://" + file);
 }
 
 TEST_F(GnomeBackground, AMissingSchemaIsNotAcceptedAndNamed) {
-    constexpr posix::GSettingsTarget kAbsent{"Test", "org.example.absent.background", "picture-uri",
+    constexpr qt::GSettingsTarget kAbsent{"Test", "org.example.absent.background", "picture-uri",
                                              true, false};
-    const posix::SetterAnswer a =
+    const qt::SetterAnswer a =
         GSettingsWallpaper(kAbsent).Set(*home / "a.bmp", Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_NE(a.answer.find("org.example.absent.background"), std::string::npos) << a.answer;

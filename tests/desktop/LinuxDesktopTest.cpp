@@ -19,11 +19,11 @@ namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
-using posix::FileForm;
-using posix::IniRegistry;
-using posix::LinuxDesktop;
-using posix::Placement;
-using posix::SessionKind;
+using qt::FileForm;
+using qt::IniRegistry;
+using qt::LinuxDesktop;
+using qt::Placement;
+using qt::SessionKind;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -97,11 +97,11 @@ TEST_F(Store, ReportsStatusNumbersAndRaisesNothing) {
 }
 
 TEST(Placement, IsReadAsTheWindowsDesktopReadsTheTwoValues) {
-    EXPECT_EQ(posix::PlacementFrom("0", "0"), Placement::kCentred);
-    EXPECT_EQ(posix::PlacementFrom("1", "0"), Placement::kTiled);
-    EXPECT_EQ(posix::PlacementFrom("0", "2"), Placement::kStretched);
-    EXPECT_EQ(posix::PlacementFrom("", ""), Placement::kNone);
-    EXPECT_EQ(posix::PlacementFrom("", "6"), Placement::kNone);
+    EXPECT_EQ(qt::PlacementFrom("0", "0"), Placement::kCentred);
+    EXPECT_EQ(qt::PlacementFrom("1", "0"), Placement::kTiled);
+    EXPECT_EQ(qt::PlacementFrom("0", "2"), Placement::kStretched);
+    EXPECT_EQ(qt::PlacementFrom("", ""), Placement::kNone);
+    EXPECT_EQ(qt::PlacementFrom("", "6"), Placement::kNone);
 }
 
 TEST(Session, IsTakenFromTheCurrentDesktopListThenTheDisplays) {
@@ -130,7 +130,7 @@ TEST(Session, IsTakenFromTheCurrentDesktopListThenTheDisplays) {
         {{}, SessionKind::kNone},
     };
     for (const Case& c : cases) {
-        const posix::Session s = posix::DetectSession([&](const char* name) {
+        const qt::Session s = qt::DetectSession([&](const char* name) {
             auto it = c.env.find(name);
             return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
         });
@@ -139,7 +139,7 @@ TEST(Session, IsTakenFromTheCurrentDesktopListThenTheDisplays) {
 }
 
 // Records what it was handed, and whether the earlier change's file was still there.
-class StandInSetter : public posix::WallpaperSetter {
+class StandInSetter : public qt::WallpaperSetter {
 public:
     struct Log {
         std::vector<std::string> files;
@@ -149,7 +149,7 @@ public:
     StandInSetter(Log& log, FileForm form, bool accept) : log_(log), form_(form), accept_(accept) {}
     std::string Name() const override { return "Stand-in"; }
     FileForm Form() const override { return form_; }
-    posix::SetterAnswer Set(const std::string& file, Placement placement) override {
+    qt::SetterAnswer Set(const std::string& file, Placement placement) override {
         log_.earlierPresent.push_back(!log_.files.empty() && fs::exists(log_.files.back()));
         log_.files.push_back(file);
         log_.placements.push_back(placement);

@@ -19,8 +19,8 @@
 namespace pt {
 namespace {
 
-using posix::Placement;
-using posix::X11RootWallpaper;
+using qt::Placement;
+using qt::X11RootWallpaper;
 
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -108,7 +108,7 @@ protected:
         return n;
     }
 
-    posix::SetterAnswer Run(Placement placement) {
+    qt::SetterAnswer Run(Placement placement) {
         return X11RootWallpaper(xvfb->display()).Set(bitmap, placement);
     }
 
@@ -235,7 +235,7 @@ TEST_F(X11Root, ABitmapAsLargeAsAConverterMakesIsShownWhateverReadBefore) {
         ASSERT_EQ(file.PutRow(y), codec::kOk);
     }
     ASSERT_EQ(file.Commit(), codec::kOk);
-    const posix::SetterAnswer answer = Run(Placement::kCentred);
+    const qt::SetterAnswer answer = Run(Placement::kCentred);
     ASSERT_TRUE(answer.accepted) << answer.answer;
     const QImage kept = Read(Published(rootAtom));
     EXPECT_EQ(QColor(kept.pixel(0, 0)), QColor(Qt::red));
@@ -243,12 +243,12 @@ TEST_F(X11Root, ABitmapAsLargeAsAConverterMakesIsShownWhateverReadBefore) {
 }
 
 TEST_F(X11Root, NoServerOrNoPictureIsNotAcceptedAndSaysWhy) {
-    const posix::SetterAnswer noServer = X11RootWallpaper(":9999").Set(bitmap, Placement::kTiled);
+    const qt::SetterAnswer noServer = X11RootWallpaper(":9999").Set(bitmap, Placement::kTiled);
     EXPECT_FALSE(noServer.accepted);
     EXPECT_NE(noServer.answer.find(":9999"), std::string::npos) << noServer.answer;
 
     const xcb_pixmap_t before = Published(rootAtom);
-    const posix::SetterAnswer noPicture =
+    const qt::SetterAnswer noPicture =
         X11RootWallpaper(xvfb->display()).Set(folder / "missing.bmp", Placement::kTiled);
     EXPECT_FALSE(noPicture.accepted);
     EXPECT_FALSE(noPicture.answer.empty());

@@ -37,7 +37,7 @@
 #include "QtSettingsStore.h"
 #include "Twips.h"
 
-namespace pt::posix {
+namespace pt::qt {
 namespace {
 
 namespace fs = std::filesystem;
@@ -332,4 +332,4 @@ TEST_F(ConfigWindows, DoubleClickOpensAndCancelWritesNothing) {
 }
 
 }  // namespace
-}  // namespace pt::posix
+}  // namespace pt::qt

@@ -10,7 +10,7 @@ namespace pt {
 namespace {
 
 TEST(Fonts, TheWindowsJapaneseFacesResolveToTheInstalledStandIns) {
-    ASSERT_TRUE(posix::LoadFontAliases());
+    ASSERT_TRUE(qt::LoadFontAliases());
     int argc = 1;
     char name[] = "fonts_test";
     char* argv[] = {name, nullptr};

@@ -11,7 +11,7 @@
 #include "PosixFileSystem.h"
 #include "RuntimeError.h"
 
-namespace pt::posix {
+namespace pt::qt {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,4 +99,4 @@ TEST_F(PosixFolders, TheDriveOfThePathAndItsCurrentFolder) {
 }
 
 }  // namespace
-}  // namespace pt::posix
+}  // namespace pt::qt

@@ -21,7 +21,7 @@
 namespace pt {
 namespace {
 
-using posix::QtPaneltroveForm;
+using qt::QtPaneltroveForm;
 
 TEST(Twips, PixelsAreTwipsTimesDotsPerInchOver1440) {
     struct Case {
@@ -32,7 +32,7 @@ TEST(Twips, PixelsAreTwipsTimesDotsPerInchOver1440) {
     for (const Case& c :
          {Case{2940, 96, 196}, Case{2250, 96, 150}, Case{612, 96, 41}, Case{264, 96, 18},
           Case{2940, 144, 294}, Case{120, 120, 10}, Case{0, 96, 0}}) {
-        EXPECT_EQ(posix::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " @ " << c.dpi;
+        EXPECT_EQ(qt::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " @ " << c.dpi;
     }
 }
 
@@ -40,16 +40,16 @@ TEST(Twips, PixelsAreTwipsTimesDotsPerInchOver1440) {
 class FormViewTest : public ::testing::Test {
 protected:
     FormViewTest() {
-        posix::LoadFontAliases();
+        qt::LoadFontAliases();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
-        posix::QtMessageBox::SetResponder(
+        qt::QtMessageBox::SetResponder(
             [](const std::string& text, const std::string&) { ADD_FAILURE() << text; });
         form = std::make_unique<QtPaneltroveForm>();
     }
     ~FormViewTest() override {
         form.reset();
-        posix::QtMessageBox::SetResponder(nullptr);
+        qt::QtMessageBox::SetResponder(nullptr);
     }
 
     QWidget* Control(const char* name) { return form->findChild<QWidget*>(name); }

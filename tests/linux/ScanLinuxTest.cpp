@@ -56,7 +56,7 @@ protected:
     }
 
     std::string root;
-    posix::PosixFileSystem files;
+    qt::PosixFileSystem files;
     DirListing listing{files};
     NoMessages messages;
     Recursive scanner{listing, messages};
@@ -196,7 +196,7 @@ protected:
         target = root + "/PaneltroveNext.BMP";
     }
 
-    posix::PosixFileSystemObject object;
+    qt::PosixFileSystemObject object;
     std::string target;
 };
 

@@ -16,7 +16,7 @@
 #include "ErrorOf.h"
 #include "QtSettingsStore.h"
 
-namespace pt::posix {
+namespace pt::qt {
 namespace {
 
 namespace fs = std::filesystem;
@@ -267,4 +267,4 @@ TEST_F(SettingsFile, TwoProcessesSavingAtOnceKeepBothKeys) {
 }
 
 }  // namespace
-}  // namespace pt::posix
+}  // namespace pt::qt

@@ -1,0 +1,95 @@
+#include "DesktopSession.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+#include <cstdlib>
+
+#include "GSettingsWallpaper.h"
+#include "PlasmaWallpaper.h"
+#include "SwayWallpaper.h"
+#include "X11RootWallpaper.h"
+#include "XfceWallpaper.h"
+
+namespace pt::qt {
+
+namespace {
+
+struct Known {
+    const char* entry;  // lower case
+    SessionKind kind;
+};
+
+constexpr Known kKnown[] = {
+    {"gnome", SessionKind::kGnome},         {"ubuntu", SessionKind::kGnome},
+    {"unity", SessionKind::kGnome},         {"budgie", SessionKind::kGnome},
+    {"pantheon", SessionKind::kGnome},      {"cinnamon", SessionKind::kCinnamon},
+    {"x-cinnamon", SessionKind::kCinnamon}, {"mate", SessionKind::kMate},
+    {"kde", SessionKind::kPlasma},          {"xfce", SessionKind::kXfce},
+    {"sway", SessionKind::kSway},
+};
+
+bool Set(const std::optional<std::string>& v) {
+    return v && !v->empty();
+}
+
+// The output that the X11 or Wayland session shows first, where Qt knows it.
+std::string PrimaryMonitorName() {
+    if (!qGuiApp) return {};
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "xcb" && !platform.startsWith("wayland")) return {};
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->name().toStdString() : std::string();
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnv(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+Session DetectSession(const EnvLookup& env) {
+    const std::optional<std::string> current = env("XDG_CURRENT_DESKTOP");
+    if (Set(current)) {
+        const QStringList entries = QString::fromStdString(*current).split(':');
+        for (const QString& entry : entries) {
+            const std::string lower = entry.trimmed().toLower().toStdString();
+            for (const Known& k : kKnown) {
+                if (lower == k.entry) return {k.kind, {}};
+            }
+        }
+    }
+    if (Set(env("SWAYSOCK"))) return {SessionKind::kSway, {}};
+    if (Set(env("WAYLAND_DISPLAY"))) {
+        return {SessionKind::kNone, "Wayland (XDG_CURRENT_DESKTOP=" + current.value_or("") + ")"};
+    }
+    if (Set(env("DISPLAY"))) return {SessionKind::kX11, {}};
+    return {SessionKind::kNone, Set(current) ? "XDG_CURRENT_DESKTOP=" + *current : ""};
+}
+
+std::unique_ptr<WallpaperSetter> MakeSetter(SessionKind kind) {
+    switch (kind) {
+        case SessionKind::kGnome:
+            return std::make_unique<GSettingsWallpaper>(kGnomeBackground);
+        case SessionKind::kCinnamon:
+            return std::make_unique<GSettingsWallpaper>(kCinnamonBackground);
+        case SessionKind::kMate:
+            return std::make_unique<GSettingsWallpaper>(kMateBackground);
+        case SessionKind::kPlasma:
+            return std::make_unique<PlasmaWallpaper>();
+        case SessionKind::kXfce:
+            return std::make_unique<XfceWallpaper>(PrimaryMonitorName());
+        case SessionKind::kSway:
+            return std::make_unique<SwayWallpaper>();
+        case SessionKind::kX11:
+            return std::make_unique<X11RootWallpaper>();
+        case SessionKind::kNone:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace pt::qt

@@ -1,0 +1,33 @@
+// Which desktop runs the session, from the session's environment.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "WallpaperSetter.h"
+
+namespace pt::qt {
+
+enum class SessionKind { kNone, kGnome, kCinnamon, kMate, kPlasma, kXfce, kSway, kX11 };
+
+struct Session {
+    SessionKind kind = SessionKind::kNone;
+    std::string detail;  // for kNone: what the session told, in the user's words
+};
+
+// The value of an environment variable, or nothing when it is not set.
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+std::optional<std::string> ProcessEnv(const char* name);
+
+// XDG_CURRENT_DESKTOP first, a colon-separated list read without regard to letter case,
+// whose first known entry wins (GNOME, Ubuntu, Unity, Budgie, Pantheon; Cinnamon and
+// X-Cinnamon; MATE; KDE; XFCE; sway); then SWAYSOCK (sway), then WAYLAND_DISPLAY (some
+// other Wayland compositor: none), then DISPLAY (plain X11); none otherwise.
+Session DetectSession(const EnvLookup& env = ProcessEnv);
+
+// The setter for a session's desktop; nullptr for kNone.
+std::unique_ptr<WallpaperSetter> MakeSetter(SessionKind kind);
+
+}  // namespace pt::qt

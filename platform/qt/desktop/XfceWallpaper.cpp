@@ -1,0 +1,79 @@
+#include "XfceWallpaper.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVariantMap>
+
+#include "DBusCall.h"
+
+namespace pt::qt {
+
+namespace {
+
+const QString kService = "org.xfce.Xfconf";
+const QString kPath = "/org/xfce/Xfconf";
+const QString kInterface = "org.xfce.Xfconf";
+const QString kChannel = "xfce4-desktop";
+
+int StyleFor(Placement placement) {
+    switch (placement) {
+        case Placement::kCentred:
+            return 1;
+        case Placement::kTiled:
+            return 2;
+        case Placement::kStretched:
+            return 3;
+        case Placement::kNone:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
+    // Every last-image below /backdrop; a channel without one answers with an error.
+    QStringList images;
+    const DBusReply all =
+        CallDBus(bus_, kService, kPath, kInterface, "GetAllProperties", {kChannel, "/backdrop"});
+    if (all.ok && !all.message.arguments().isEmpty()) {
+        const QVariant first = all.message.arguments().first();
+        const QVariantMap properties = first.canConvert<QDBusArgument>()
+                                           ? qdbus_cast<QVariantMap>(first.value<QDBusArgument>())
+                                           : first.toMap();
+        static const QRegularExpression kLastImage(
+            "^/backdrop/screen[^/]*/monitor[^/]*/workspace[^/]*/last-image$");
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (kLastImage.match(it.key()).hasMatch()) images << it.key();
+        }
+    } else if (!bus_.isConnected()) {
+        return {false, all.error};
+    }
+    if (images.isEmpty()) {
+        const QString monitor = QString::fromStdString(monitor_.empty() ? "0" : monitor_);
+        images << "/backdrop/screen0/monitor" + monitor + "/workspace0/last-image";
+    }
+
+    // The style first, so that the desktop draws the new image once, already placed.
+    const int style = StyleFor(placement);
+    for (const QString& image : images) {
+        if (style != 0) {
+            QString styleProperty = image;
+            styleProperty.replace(QRegularExpression("last-image$"), "image-style");
+            const DBusReply set =
+                CallDBus(bus_, kService, kPath, kInterface, "SetProperty",
+                         {kChannel, styleProperty, QVariant::fromValue(QDBusVariant(style))});
+            if (!set.ok) return {false, styleProperty.toStdString() + ": " + set.error};
+        }
+        const DBusReply set = CallDBus(
+            bus_, kService, kPath, kInterface, "SetProperty",
+            {kChannel, image, QVariant::fromValue(QDBusVariant(QString::fromStdString(file)))});
+        if (!set.ok) return {false, image.toStdString() + ": " + set.error};
+    }
+    return {true, {}};
+}
+
+}  // namespace pt::qt

@@ -1,0 +1,29 @@
+// The wallpaper of Xfce: the xfce4-desktop channel of xfconf, over D-Bus.
+#pragma once
+
+#include <QDBusConnection>
+
+#include "WallpaperSetter.h"
+
+namespace pt::qt {
+
+class XfceWallpaper : public WallpaperSetter {
+public:
+    // `monitor`: the name of the output shown first ("eDP-1"), or empty when unknown
+    // ("0" is used then, as older desktops name their first monitor).
+    explicit XfceWallpaper(std::string monitor, QDBusConnection bus = QDBusConnection::sessionBus())
+        : monitor_(std::move(monitor)), bus_(std::move(bus)) {}
+    std::string Name() const override { return "Xfce"; }
+    FileForm Form() const override { return FileForm::kBmp; }
+    // Sets every /backdrop/screen*/monitor*/workspace*/last-image to the file and its
+    // image-style to 1 (centred), 2 (tiled) or 3 (stretched; left alone for none given),
+    // creating the entry of the current monitor's first workspace when there is none.
+    // Accepted when xfconf took every property.
+    SetterAnswer Set(const std::string& file, Placement placement) override;
+
+private:
+    std::string monitor_;
+    QDBusConnection bus_;
+};
+
+}  // namespace pt::qt

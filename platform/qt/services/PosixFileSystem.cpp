@@ -1,0 +1,207 @@
+#include "PosixFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "PosixErrors.h"
+#include "TemporaryFiles.h"
+#include "Text.h"
+
+namespace pt::qt {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool NameMatches(const std::string& pattern, const char* name) {
+    if (pattern.empty() || pattern == "*" || pattern == "*.*") return true;
+    if (pattern.find_first_of("*?[") == std::string::npos) return pattern == name;
+    return fnmatch(pattern.c_str(), name, 0) == 0;
+}
+
+}  // namespace
+
+std::int32_t AttributesOf(const std::string& name, mode_t mode) {
+    std::int32_t a = kAttrNormal;
+    if (!name.empty() && name[0] == '.') a |= kAttrHidden;
+    if (S_ISDIR(mode)) {
+        a |= kAttrDirectory;
+    } else if (!S_ISREG(mode)) {
+        a |= kAttrSystem;
+    }
+    if (!(mode & S_IWUSR)) a |= kAttrReadOnly;
+    return a;
+}
+
+DirectoryContents PosixFileSystem::List(const std::string& pattern) {
+    const std::size_t slash = pattern.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
+    if (folder.empty()) folder = "/";
+    const std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+
+    DirectoryContents out;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR) return out;  // nothing there: no entries
+        throw ErrorFromErrno(errno, kPathNotFound);
+    }
+    struct stat st;
+    if (fstat(dirfd(dir.get()), &st) == 0) {
+        out.folder = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      true};
+    }
+    const int fd = dirfd(dir.get());
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) {
+            if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
+            return out;
+        }
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        if (!NameFitsHistory(name) || !NameMatches(namePattern, name)) continue;
+        // The entry's type usually comes with the listing; only links and file systems
+        // that do not report it need a look at the entry itself. Only folders and
+        // regular files are listed: a FIFO, socket or device (or a link to one, or a link
+        // to nothing) is not a picture, and a copy of it would block or never end.
+        mode_t mode = 0;
+        switch (e->d_type) {
+            case DT_REG:
+                mode = S_IFREG;
+                break;
+            case DT_DIR:
+                mode = S_IFDIR;
+                break;
+            case DT_LNK:
+            case DT_UNKNOWN:
+                if (fstatat(fd, name, &st, 0) == 0) mode = st.st_mode & S_IFMT;
+                break;
+            default:
+                break;
+        }
+        if (S_ISREG(mode) || S_ISDIR(mode)) {
+            out.entries.push_back({name, AttributesOf(name, mode | S_IWUSR)});
+        }
+    }
+}
+
+std::string PosixFileSystem::ReadTextFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ErrorFromErrno(errno);
+    FdCloser closer{fd};
+    std::string content;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw ErrorFromErrno(errno);
+        }
+        if (n == 0) break;
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+void PosixFileSystem::ReplaceTextFile(const std::string& path, std::string_view content) {
+    // A read-only file is not replaced, as Windows refuses to move a file over one. rename
+    // would replace it, and root passes every permission check: the mode is looked at here.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+        throw RuntimeError(kPermissionDenied);
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
+        temp = JoinPath(folder == "/" ? "" : folder, TemporaryFileName(TemporaryNumber()));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) throw ErrorFromErrno(errno, kPathNotFound);
+    }
+    if (fd < 0) throw RuntimeError(kFileAlreadyExists);
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw ErrorFromErrno(err);
+    };
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    if (::fsync(fd) != 0) fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw ErrorFromErrno(err);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw ErrorFromErrno(err);
+    }
+}
+
+void PosixFileSystem::DeleteFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) throw ErrorFromErrno(errno);
+    if (S_ISDIR(st.st_mode)) throw RuntimeError(kFileNotFound);
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) throw RuntimeError(kPermissionDenied);
+    if (::unlink(path.c_str()) != 0) throw ErrorFromErrno(errno);
+}
+
+std::string PosixFileSystem::ProgramFolder() {
+    if (programFolder_.empty()) {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString folder = base + "/Paneltrove";
+        QDir().mkpath(folder);
+        programFolder_ = folder.toStdString();
+    }
+    return programFolder_;
+}
+
+std::string PosixFileSystem::CurrentFolder() {
+    std::string buf(4096, '\0');
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) throw ErrorFromErrno(errno, kPathNotFound);
+        buf.resize(buf.size() * 2);
+    }
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return buf;
+}
+
+std::string PosixFileSystem::WindowsDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
+}
+
+}  // namespace pt::qt

@@ -1,0 +1,25 @@
+// The per-user settings store on Linux: one INI file per application in the user's
+// configuration folder ($XDG_CONFIG_HOME/APP/APP.ini), readable and editable by hand. The
+// file is read as a person writes it (see IniText.h); a save changes the one line of its
+// key and keeps every other line, comments included.
+#pragma once
+
+#include "platform/SettingsStore.h"
+
+namespace pt::qt {
+
+class QtSettingsStore : public SettingsStore {
+public:
+    // Raises "Bad file name or number" when a section header of the file lacks its "]",
+    // "Permission denied" when the file exists but cannot be read.
+    std::string Get(const std::string& app, const std::string& section, const std::string& key,
+                    const std::string& fallback) override;
+    // Raises "Permission denied" when the file cannot be read or replaced (nothing changes).
+    void Save(const std::string& app, const std::string& section, const std::string& key,
+              const std::string& value) override;
+
+    // The file that holds the application's settings.
+    static std::string FilePath(const std::string& app);
+};
+
+}  // namespace pt::qt
