@@ -73,8 +73,8 @@ struct ControlLayout {
 };
 
 struct WindowLayout {
-    const char* name;   // the window's own name (its class)
-    const char* title;  // its caption
+    const char* name;               // the window's own name (its class)
+    const char* title;              // its caption
     int clientWidth, clientHeight;  // twips
     Face face;                      // the face of the controls that name none
     // The controls from the bottom up: where two overlap, the later one lies over the

@@ -11,6 +11,7 @@
 #include "QtMessageBox.h"
 #include "QtPaneltroveConfigView.h"
 #include "QtSettingsStore.h"
+#include "Translations.h"
 #include "WallConf.h"
 
 namespace {
@@ -30,6 +31,7 @@ public:
 int main(int argc, char* argv[]) {
     pt::posix::LoadFontAliases();
     QApplication app(argc, argv);
+    pt::posix::LoadQtTranslation(app);
     QApplication::setApplicationName(pt::kConfigProgramTitle);
     QGuiApplication::setDesktopFileName("PaneltroveConfig");
 

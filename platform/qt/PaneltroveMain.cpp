@@ -19,6 +19,7 @@
 #include "QtPaneltroveForm.h"
 #include "QtPictures.h"
 #include "QtSettingsStore.h"
+#include "Translations.h"
 #include "Random.h"
 #include "Recursive.h"
 #include "RegAPI.h"
@@ -35,6 +36,7 @@ int main(int, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    pt::posix::LoadQtTranslation(app);
     QApplication::setApplicationName(kChangerTitle);
 
     PosixFileSystem files;

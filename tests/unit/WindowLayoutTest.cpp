@@ -18,13 +18,25 @@ constexpr ControlLayout kControls[] = {
     {.name = "frame", .kind = ControlKind::Frame, .at = {}, .tabIndex = 0},
     {.name = "late", .kind = ControlKind::PushButton, .at = {}, .tabIndex = 9, .tabStop = true},
     {.name = "text", .kind = ControlKind::TextBox, .at = {}, .tabIndex = 1, .tabStop = true},
-    {.name = "a", .kind = ControlKind::OptionButton, .at = {}, .tabIndex = 2, .tabStop = true,
+    {.name = "a",
+     .kind = ControlKind::OptionButton,
+     .at = {},
+     .tabIndex = 2,
+     .tabStop = true,
      .container = "frame"},
     {.name = "button", .kind = ControlKind::PushButton, .at = {}, .tabIndex = 3, .tabStop = true},
-    {.name = "b", .kind = ControlKind::OptionButton, .at = {}, .tabIndex = 4, .tabStop = true,
+    {.name = "b",
+     .kind = ControlKind::OptionButton,
+     .at = {},
+     .tabIndex = 4,
+     .tabStop = true,
      .container = "frame"},
     {.name = "label", .kind = ControlKind::Label, .at = {}, .tabIndex = 5},
-    {.name = "c", .kind = ControlKind::OptionButton, .at = {}, .tabIndex = 6, .tabStop = true,
+    {.name = "c",
+     .kind = ControlKind::OptionButton,
+     .at = {},
+     .tabIndex = 6,
+     .tabStop = true,
      .container = "frame"},
 };
 constexpr WindowLayout kWindow{"w", "w", 100, 100, {}, kControls};
@@ -78,10 +90,10 @@ TEST(WindowLayout, AWindowIsMovedOnlyAsFarAsItsAreaNeeds) {
     struct Case {
         PixelRect window, kept;
     } cases[] = {
-        {{368, 500, 690, 460}, {334, 278, 690, 460}},    // off the right and the bottom
-        {{184, 250, 345, 240}, {184, 250, 345, 240}},    // inside: unchanged
-        {{-20, -5, 100, 100}, {0, 0, 100, 100}},         // off the top-left
-        {{300, 300, 1200, 900}, {0, 0, 1200, 900}},      // larger than the area
+        {{368, 500, 690, 460}, {334, 278, 690, 460}},  // off the right and the bottom
+        {{184, 250, 345, 240}, {184, 250, 345, 240}},  // inside: unchanged
+        {{-20, -5, 100, 100}, {0, 0, 100, 100}},       // off the top-left
+        {{300, 300, 1200, 900}, {0, 0, 1200, 900}},    // larger than the area
     };
     for (const Case& c : cases) EXPECT_EQ(KeepInside(c.window, area), c.kept);
     EXPECT_EQ(KeepInside({10, 10, 50, 50}, {1024, 0, 800, 600}), (PixelRect{1024, 10, 50, 50}));
