@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "PaneltroveConfigLayout.h"
 #include "PaneltroveConfigView.h"
@@ -24,7 +23,6 @@ inline constexpr int kDirText = IdOf(kPaneltroveConfigLayout, kConfigIds, "Dir_T
 inline constexpr int kSaveCmd = IdOf(kPaneltroveConfigLayout, kConfigIds, "SAVE_CMD");
 inline constexpr int kCloseCmd = IdOf(kPaneltroveConfigLayout, kConfigIds, "CLOSE_CMD");
 inline constexpr int kOptCenter = IdOf(kPaneltroveConfigLayout, kConfigIds, "Opt_center");
-inline constexpr int kOptTile = IdOf(kPaneltroveConfigLayout, kConfigIds, "Opt_tile");
 inline constexpr int kOptEnl = IdOf(kPaneltroveConfigLayout, kConfigIds, "Opt_enl");
 inline constexpr int kCmdRef = IdOf(kPaneltroveConfigLayout, kConfigIds, "Cmd_ref");
 

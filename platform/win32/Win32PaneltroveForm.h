@@ -3,8 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include "PaneltroveFormLayout.h"
 #include "PaneltroveFormView.h"
