@@ -138,9 +138,15 @@ inline std::string FocusAmong(const LaidOutWindow& window,
     return "<another>";
 }
 
-// How much darker than its top-left pixel the client area of `control` is drawn (through
-// WM_PRINTCLIENT), in units of one black pixel.
-inline int InkOf(HWND control) {
+// The client area of `control` as it draws it (through WM_PRINTCLIENT): the grey of each
+// pixel, row by row.
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<int> grey;
+    int At(int x, int y) const { return grey[static_cast<std::size_t>(y * width + x)]; }
+};
+
+inline Drawn DrawnOf(HWND control) {
     RECT r;
     ::GetClientRect(control, &r);
     BITMAPINFO info = {};
@@ -156,18 +162,38 @@ inline int InkOf(HWND control) {
     HGDIOBJ old = ::SelectObject(dc, bitmap);
     ::SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     ::GdiFlush();
+    Drawn drawn{r.right, r.bottom, {}};
     const auto* pixel = static_cast<const DWORD*>(bits);
-    auto grey = [](DWORD p) { return ((p & 0xff) + ((p >> 8) & 0xff) + ((p >> 16) & 0xff)) / 3; };
-    const int ground = static_cast<int>(grey(pixel[0]));
-    long long ink = 0;
     for (int i = 0; i < r.right * r.bottom; ++i) {
-        ink += std::max(0, ground - static_cast<int>(grey(pixel[i])));
+        const DWORD p = pixel[i];
+        drawn.grey.push_back(
+            static_cast<int>(((p & 0xff) + ((p >> 8) & 0xff) + ((p >> 16) & 0xff)) / 3));
     }
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
     ::DeleteObject(bitmap);
     ::ReleaseDC(nullptr, screen);
+    return drawn;
+}
+
+// How much darker than its top-left pixel a control is drawn, in units of one black pixel.
+inline int InkOf(HWND control) {
+    const Drawn drawn = DrawnOf(control);
+    long long ink = 0;
+    for (int g : drawn.grey) ink += std::max(0, drawn.grey.front() - g);
     return static_cast<int>(ink / 255);
+}
+
+// The last row of a control's drawing that holds something clearly darker than its
+// top-left pixel, or -1.
+inline int LastInkRow(HWND control) {
+    const Drawn drawn = DrawnOf(control);
+    for (int y = drawn.height - 1; y >= 0; --y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            if (drawn.At(x, y) < drawn.grey.front() - 64) return y;
+        }
+    }
+    return -1;
 }
 
 class Win32Views : public ::testing::Test {

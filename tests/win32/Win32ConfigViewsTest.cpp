@@ -58,6 +58,18 @@ TEST_F(Win32ConfigViews, TheConfigurationWindowHasItsControlsAndCaptions) {
     EXPECT_EQ(::GetDlgItem(w, IDCANCEL), nullptr);
 }
 
+TEST_F(Win32ConfigViews, TheFoldersCaptionSitsClearOfTheTextBoxUnderIt) {
+    for (int dpi : {96, 192}) {
+        RECT suggested = {0, 0, TwipsToPixels(5800, dpi), TwipsToPixels(4800, dpi)};
+        ::SendMessageW(window.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                       reinterpret_cast<LPARAM>(&suggested));
+        const int last = LastInkRow(Item("Label1"));
+        ASSERT_GE(last, 0) << dpi << " dpi";
+        EXPECT_LT(RectInParent(Item("Label1")).top + last, RectInParent(Item("Dir_Text")).top)
+            << dpi << " dpi";
+    }
+}
+
 TEST_F(Win32ConfigViews, OptionsAreOneGroupAndTextComesBackAsTyped) {
     EXPECT_TRUE(window.OptionSelected(ConfigOption::Opt_tile));
     window.SelectOption(ConfigOption::Opt_enl);
