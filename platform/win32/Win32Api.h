@@ -135,6 +135,15 @@ class User32 {
     PT_ENTRY(GetAncestor);
     PT_ENTRY(GetDlgItem);
     PT_ENTRY(InvalidateRect);
+    // the keyboard rules of the windows, the focus frame, the work area
+    PT_ENTRY(GetFocus);
+    PT_ENTRY(GetKeyState);
+    PT_ENTRY(IsWindowEnabled);
+    PT_ENTRY(IsWindowVisible);
+    PT_ENTRY(DrawFocusRect);
+    PT_ENTRY(MonitorFromPoint);
+    PT_ENTRY(GetMonitorInfoW);
+    PT_ENTRY(GetWindowRect);
 };
 
 class Gdi32 {

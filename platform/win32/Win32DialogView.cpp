@@ -8,53 +8,45 @@ namespace pt::win32 {
 
 namespace {
 
-enum Face { kMincho9, kGothic9 };
-
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kIndent = 180;     // twips per level of the folder list
 constexpr int kRowHeight = 240;  // twips
-constexpr int kDropDown = 1800;  // twips of the drive list's open list
 
 }  // namespace
 
 Win32DialogView::Win32DialogView(Win32Api& api, HWND owner)
-    : NativeWindow(api, kConfigProgramTitle),
+    : LaidOutWindow(api, kConfigProgramTitle, kDialogLayout, kDialogIds),
       owner_(owner),
       openBrush_(api.gdi32.CreateSolidBrush(RGB(255, 224, 128))),
       closedBrush_(api.gdi32.CreateSolidBrush(RGB(224, 176, 64))) {
-    Create(L"Dialog", kStyle, kExStyle, owner, L"", 0, 0, 0, 0);
-    SetText(hwnd_, "ディレクトリの選択");
-    SetFonts({{kMinchoFace, 9}, {kGothicFace, 9}});
-    SetClientSize(5040, 3195);
-    RECT r = {TwipsToPixels(2760, dpi()), TwipsToPixels(3750, dpi()), 0, 0};
-    RECT frame = {0, 0, 0, 0};
-    api.user32.AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    api.user32.SetWindowPos(hwnd_, nullptr, r.left + frame.left, r.top + frame.top, 0, 0,
-                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    ok_ = AddControl(L"Button", kOkButton, kButton, {3720, 2160, 1215, 375}, "OK", kGothic9);
-    HWND cancel =
-        AddControl(L"Button", kCancelButton, kButton, {3720, 2640, 1215, 375}, "CANCEL", kGothic9);
-    drives_ = AddControl(L"ComboBox", kDriveList, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                         {120, 120, 4815, 300}, "", kMincho9, nullptr, kDropDown);
-    folders_ = AddControl(L"ListBox", kDirList,
-                          LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
-                              WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                          {120, 480, 3495, 2610}, "", kMincho9);
+    Build(kStyle, kExStyle, owner, 0, 0);
+    Place();
+    ok_ = Control("OKButton");
+    drives_ = Control("Drive_list");
+    folders_ = Control("Dir_list");
     SetRowHeight();
-    std::vector<HWND> emblem;
-    for (const EmblemRectangle& e : kEmblem) {
-        auto shape =
-            std::make_unique<ShapeWindow>(api, hwnd_, kDialogShape1 + e.element, e.fill, e.border);
-        Track(shape->hwnd(), {3840 + e.at.left, 720 + e.at.top, e.at.width, e.at.height}, -1);
-        emblem.insert(emblem.begin(), shape->hwnd());
-        parts_.push_back(std::move(shape));
+}
+
+void Win32DialogView::Place() {
+    User32& u = api_.user32;
+    RECT window;
+    u.GetWindowRect(hwnd_, &window);
+    RECT frame = {0, 0, 0, 0};
+    u.AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    const POINT corner = {TwipsToPixels(kDialogLayout.position->left, dpi()),
+                          TwipsToPixels(kDialogLayout.position->top, dpi())};
+    PixelRect place{corner.x + frame.left, corner.y + frame.top, window.right - window.left,
+                    window.bottom - window.top};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (u.GetMonitorInfoW(u.MonitorFromPoint(corner, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        place = KeepInside(place,
+                           {work.left, work.top, work.right - work.left, work.bottom - work.top});
     }
-    std::vector<HWND> order = {ok_, cancel, drives_, folders_};
-    order.insert(order.end(), emblem.begin(), emblem.end());
-    Stack(order);
+    u.SetWindowPos(hwnd_, nullptr, place.left, place.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Win32DialogView::~Win32DialogView() {
@@ -136,7 +128,8 @@ void Win32DialogView::DrawRow(const DRAWITEMSTRUCT& item) {
     RECT text = {x + height + 3, r.top, r.right, r.bottom};
     g.SetBkMode(item.hDC, TRANSPARENT);
     g.SetTextColor(item.hDC, u.GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    HGDIOBJ old = g.SelectObject(item.hDC, Font(kMincho9));
+    HGDIOBJ old = g.SelectObject(
+        item.hDC, reinterpret_cast<HFONT>(u.SendMessageW(folders_, WM_GETFONT, 0, 0)));
     const std::wstring name = WideForDisplay(api_.kernel32, row.name);
     u.DrawTextW(item.hDC, name.c_str(), static_cast<int>(name.size()), &text,
                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -183,14 +176,14 @@ LRESULT Win32DialogView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_DPICHANGED: {
-            const LRESULT result = NativeWindow::Handle(message, wParam, lParam);
+            const LRESULT result = LaidOutWindow::Handle(message, wParam, lParam);
             SetRowHeight();
             return result;
         }
         default:
             break;
     }
-    return NativeWindow::Handle(message, wParam, lParam);
+    return LaidOutWindow::Handle(message, wParam, lParam);
 }
 
 }  // namespace pt::win32

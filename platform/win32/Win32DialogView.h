@@ -6,24 +6,25 @@
 #include <memory>
 #include <vector>
 
+#include "DialogLayout.h"
 #include "DialogView.h"
-#include "Win32Controls.h"
-#include "Win32Window.h"
+#include "Win32Layout.h"
 
 namespace pt::win32 {
 
-enum DialogId : int {
-    kOkButton = 201,
-    kCancelButton = 202,
-    kDriveList = 203,
-    kDirList = 204,
-    kDialogShape1 = 230,  // elements 3 to 6: kDialogShape1 + element
-};
+// The ids of the chooser's controls, in the order of its description.
+inline constexpr ControlIds kDialogIds{201, 230};
+inline constexpr int kOkButton = IdOf(kDialogLayout, kDialogIds, "OKButton");
+inline constexpr int kCancelButton = IdOf(kDialogLayout, kDialogIds, "CancelButton");
+inline constexpr int kDriveList = IdOf(kDialogLayout, kDialogIds, "Drive_list");
+inline constexpr int kDirList = IdOf(kDialogLayout, kDialogIds, "Dir_list");
 
-class Win32DialogView : public NativeWindow, public DialogView {
-  public:
-    // Makes the window (class "Dialog") owned by `owner`, hidden, its client area's corner
-    // 2760 twips right of and 3750 below the top-left corner of the primary screen.
+class Win32DialogView : public LaidOutWindow, public DialogView {
+public:
+    // Makes the window (class "Dialog") owned by `owner` from the chooser's description,
+    // hidden, its client area's corner 2760 twips right of and 3750 below the top-left
+    // corner of the primary screen, or nearer when that would put part of the window off
+    // the screen's work area.
     Win32DialogView(Win32Api& api, HWND owner);
     ~Win32DialogView() override;
 
@@ -39,17 +40,17 @@ class Win32DialogView : public NativeWindow, public DialogView {
     // Tests drive the window through the logic without the modal loop.
     void Attach(Dialog* logic) { logic_ = logic; }
 
-  protected:
+protected:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  private:
+private:
+    void Place();
     void DrawRow(const DRAWITEMSTRUCT& item);
     void SetRowHeight();
 
     HWND owner_;
     Dialog* logic_ = nullptr;
     bool closed_ = false;
-    std::vector<std::unique_ptr<NativeWindow>> parts_;
     HWND drives_ = nullptr;
     HWND folders_ = nullptr;
     HWND ok_ = nullptr;

@@ -1,13 +1,12 @@
-// The configuration window on Windows: native controls at the window's twip geometry,
-// each click handed to the window's logic.
+// The configuration window on Windows: native controls built from the window's
+// description, each click handed to the window's logic.
 #pragma once
 
 #include <memory>
-#include <vector>
 
+#include "PaneltroveConfigLayout.h"
 #include "PaneltroveConfigView.h"
-#include "Win32Controls.h"
-#include "Win32Window.h"
+#include "Win32Layout.h"
 
 namespace pt {
 class PaneltroveConfigForm;
@@ -15,25 +14,20 @@ class PaneltroveConfigForm;
 
 namespace pt::win32 {
 
-// The ids of the window's controls (none is IDOK or IDCANCEL: Enter and Esc click nothing).
-enum PaneltroveConfigId : int {
-    kPaneltroveConfigFrame = 100,
-    kConfigLabel1 = 101,
-    kDirText = 102,
-    kSaveCmd = 103,
-    kCloseCmd = 104,
-    kOptCenter = 105,
-    kOptTile = 106,
-    kText1 = 107,
-    kClearCmd = 108,
-    kOptEnl = 109,
-    kConfigText2 = 110,
-    kCmdRef = 111,
-    kConfigShape1 = 130,  // elements 3 to 6: kConfigShape1 + element
-};
+// The ids of the window's controls, in the order of the description (none is IDOK or
+// IDCANCEL: Enter and Esc click nothing); other programs find the controls by them.
+inline constexpr ControlIds kConfigIds{100, 130};
+inline constexpr int kPaneltroveConfigFrame =
+    IdOf(kPaneltroveConfigLayout, kConfigIds, "PaneltroveConfigFrame");
+inline constexpr int kDirText = IdOf(kPaneltroveConfigLayout, kConfigIds, "Dir_Text");
+inline constexpr int kSaveCmd = IdOf(kPaneltroveConfigLayout, kConfigIds, "SAVE_CMD");
+inline constexpr int kCloseCmd = IdOf(kPaneltroveConfigLayout, kConfigIds, "CLOSE_CMD");
+inline constexpr int kOptCenter = IdOf(kPaneltroveConfigLayout, kConfigIds, "Opt_center");
+inline constexpr int kOptEnl = IdOf(kPaneltroveConfigLayout, kConfigIds, "Opt_enl");
+inline constexpr int kCmdRef = IdOf(kPaneltroveConfigLayout, kConfigIds, "Cmd_ref");
 
-class Win32PaneltroveConfigView : public NativeWindow, public PaneltroveConfigView {
-  public:
+class Win32PaneltroveConfigView : public LaidOutWindow, public PaneltroveConfigView {
+public:
     // The window (class "PaneltroveConfigForm") and its controls, Opt_tile selected, the
     // focus in Dir_Text. Not shown yet.
     explicit Win32PaneltroveConfigView(Win32Api& api);
@@ -51,16 +45,14 @@ class Win32PaneltroveConfigView : public NativeWindow, public PaneltroveConfigVi
     std::unique_ptr<DialogView> NewDialog() override;
     void Close() override;
 
-  protected:
+protected:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  private:
+private:
     HWND Option(ConfigOption option) const;
-    HWND GetDlgItemOf(HWND parent, int id);
-    HWND TextBlock(int id, const Twips& at, const char* text, int font);
+    void Clicked(const char* name);
 
     PaneltroveConfigForm* form_ = nullptr;
-    std::vector<std::unique_ptr<NativeWindow>> parts_;
     HWND dirText_ = nullptr;
     HWND center_ = nullptr, tile_ = nullptr, enl_ = nullptr;
     bool quitOnDestroy_ = false;

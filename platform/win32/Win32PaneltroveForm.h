@@ -3,31 +3,21 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <vector>
 
+#include "PaneltroveFormLayout.h"
 #include "PaneltroveFormView.h"
-#include "Win32Controls.h"
-#include "Win32Window.h"
+#include "Win32Layout.h"
 
 namespace pt::win32 {
 
-// The ids of the window's controls.
-enum PaneltroveFormId : int {
-    kFrame1 = 10,
-    kText2 = 11,
-    kText3 = 12,
-    kLabel1 = 13,
-    kTmpImageBox = 14,
-    kShape2 = 20,
-    kShape1 = 30,  // elements 0 to 3: kShape1 + element
-    kStartTimer = 1,
-};
+// The ids of the window's controls, in the order of its description, and of its timer.
+inline constexpr ControlIds kPaneltroveFormIds{10, 30};
+inline constexpr UINT_PTR kStartTimer = 1;
 
-class Win32PaneltroveForm : public NativeWindow, public PaneltroveFormView {
-  public:
-    // The window (class "PaneltroveForm") with its controls at their geometry for the
-    // DPI of its monitor, `StartTimer` disabled. Not shown yet.
+class Win32PaneltroveForm : public LaidOutWindow, public PaneltroveFormView {
+public:
+    // The window (class "PaneltroveForm") with its controls from the window's description
+    // at their geometry for the DPI of its monitor, `StartTimer` disabled. Not shown yet.
     explicit Win32PaneltroveForm(Win32Api& api);
 
     // Shows the window; the activation handler runs once, from the message loop, right
@@ -49,11 +39,10 @@ class Win32PaneltroveForm : public NativeWindow, public PaneltroveFormView {
     // The picture buffer of the picture conversion; it lies beyond the window's right edge.
     HWND TmpImageBox() const { return tmpImageBox_; }
 
-  protected:
+protected:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  private:
-    std::vector<std::unique_ptr<NativeWindow>> parts_;
+private:
     HWND tmpImageBox_ = nullptr;
     std::function<void()> onActivate_;
     std::function<void()> onStartTimer_;

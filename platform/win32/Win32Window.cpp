@@ -46,13 +46,6 @@ int MonitorDpi(Win32Api& api, HWND hwnd) {
 
 }  // namespace
 
-const EmblemRectangle kEmblem[4] = {
-    {3, {0, 0, 975, 1095}, RGB(255, 255, 255), true},
-    {6, {120, 120, 495, 615}, RGB(192, 64, 0), false},
-    {5, {240, 240, 495, 615}, RGB(192, 0, 0), false},
-    {4, {360, 360, 495, 615}, RGB(0, 128, 0), false},
-};
-
 int TwipsToPixels(int twips, int dpi) {
     return static_cast<int>(std::lround(twips * static_cast<double>(dpi) / 1440.0));
 }
@@ -226,10 +219,10 @@ void NativeWindow::MakeFonts() {
     fonts_.clear();
     for (const FontSpec& spec : fontSpecs_) {
         const int height = -static_cast<int>(std::lround(spec.points * dpi_ / 72.0));
-        fonts_.push_back(
-            api_.gdi32.CreateFontW(height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                                   FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.face));
+        fonts_.push_back(api_.gdi32.CreateFontW(
+            height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+            WideForDisplay(api_.kernel32, spec.face).c_str()));
     }
 }
 
@@ -284,6 +277,10 @@ bool PumpMessages(Win32Api& api, const std::function<bool()>& done) {
         }
         if (got == -1) return false;
         HWND root = msg.hwnd ? u.GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (root) {
+            const auto window = Windows().find(root);
+            if (window != Windows().end() && window->second->PreTranslate(msg)) continue;
+        }
         if (root && u.IsDialogMessageW(root, &msg)) continue;
         u.TranslateMessage(&msg);
         u.DispatchMessageW(&msg);

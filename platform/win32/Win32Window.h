@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Win32Headers.h"
+#include "WindowLayout.h"
 
 namespace pt::win32 {
 
@@ -18,24 +19,17 @@ class Win32Api;
 // pixels = twips × dpi / 1440, rounded to the nearest pixel.
 int TwipsToPixels(int twips, int dpi);
 
-// A rectangle in twips: left, top, width, height, relative to the container's client area.
-struct Twips {
-    int left, top, width, height;
-};
-
-// A face of the windows: its name, its size in points, bold or not; Japanese character set.
+// A face of the windows: its name (UTF-8), its size in points, bold or not; Japanese
+// character set.
 struct FontSpec {
-    const wchar_t* face;
+    const char* face;
     double points;
     bool bold = false;
 };
 
-inline constexpr const wchar_t* kMinchoFace = L"ＭＳ Ｐ明朝";
-inline constexpr const wchar_t* kGothicFace = L"ＭＳ Ｐゴシック";
-
 // A window of the system, its messages handled by a derived class.
 class NativeWindow {
-  public:
+public:
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
     // Destroys the window if it is still there.
@@ -53,7 +47,11 @@ class NativeWindow {
     // Destroys every top-level window of the program and ends the process.
     [[noreturn]] static void EndProcessNow(Win32Api& api, UINT code);
 
-  protected:
+    // A message of the thread for this window or one of its controls, before the dialog
+    // navigation and the dispatch see it; true: taken, it goes no further.
+    virtual bool PreTranslate(const MSG&) { return false; }
+
+protected:
     NativeWindow(Win32Api& api, std::string errorTitle)
         : api_(api), errorTitle_(std::move(errorTitle)) {}
 
@@ -92,7 +90,7 @@ class NativeWindow {
     Win32Api& api_;
     HWND hwnd_ = nullptr;
 
-  private:
+private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void PlaceAll();
@@ -113,21 +111,9 @@ class NativeWindow {
     std::vector<HWND> menuColoured_;
 };
 
-// The emblem of the configuration windows: the white rectangle (element 3, 975 × 1095,
-// bordered) at (left, top) twips, then the orange (6), red (5) and green (4) ones of
-// 495 × 615, each 120 twips right of and below the one before; ids firstId + element.
-// Returns them from the bottom one to the top one.
-struct EmblemRectangle {
-    int element;
-    Twips at;  // relative to the emblem's corner
-    COLORREF fill;
-    bool border;
-};
-extern const EmblemRectangle kEmblem[4];
-
-// Pumps the thread's messages (dialog keys for the window in front) until `done` says
-// so or the program is asked to quit (the quit message is then posted again). Returns
-// false when it stopped for the quit message.
+// Pumps the thread's messages (first to the PreTranslate of the window in front, then
+// its dialog keys) until `done` says so or the program is asked to quit (the quit message
+// is then posted again). Returns false when it stopped for the quit message.
 bool PumpMessages(Win32Api& api, const std::function<bool()>& done);
 
 }  // namespace pt::win32

@@ -1,66 +1,24 @@
-// The configuration tool's two Qt windows on the offscreen platform, over the real Linux
-// services in temporary configuration and data folders. Message boxes go to a recorder,
-// so nothing modal is left waiting. With PT_SCREENSHOT_DIR set, each window is saved
-// there as a picture.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <QAbstractTextDocumentLayout>
-#include <QApplication>
+// The configuration tool's two Qt windows: their controls, their places and faces, and
+// their clicks (see ConfigWindows.h).
 #include <QComboBox>
-#include <QDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
+#include <QScreen>
 #include <QStyleOptionButton>
-#include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QTimer>
-#include <QTreeWidget>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 
-#include "DirListing.h"
-#include "Fonts.h"
-#include "PaneltroveConfigForm.h"
-#include "PosixDrives.h"
-#include "PosixFileSystem.h"
-#include "QtMessageBox.h"
-#include "QtPaneltroveConfigView.h"
-#include "QtSettingsStore.h"
-#include "Twips.h"
+#include "ConfigWindows.h"
+#include "QtControls.h"
 
 namespace pt::qt {
 namespace {
 
-namespace fs = std::filesystem;
-using Shown = std::pair<std::string, std::string>;
+using namespace pt::qt::testing;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "config_windows_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        LoadFontAliases();
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
-void SaveShot(QWidget* window, const char* name) {
-    const QString dir = qEnvironmentVariable("PT_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) window->grab().save(dir + "/" + name);
-}
 
 // The width that a button's style leaves for its caption.
 int CaptionRoom(QAbstractButton* b) {
@@ -72,109 +30,37 @@ int CaptionRoom(QAbstractButton* b) {
     return room.width();
 }
 
-class ConfigWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        App();
-        std::string tmpl = (fs::temp_directory_path() / "pt-config-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-        for (const char* d :
-             {"/config", "/data", "/tree/start/b", "/tree/start/c", "/tree/start/.h"}) {
-            fs::create_directories(root + d);
-        }
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        previousFolder = fs::current_path();
-        fs::current_path(root + "/tree");
-        QtMessageBox::SetResponder([this](const std::string& text, const std::string& title) {
-            shown.emplace_back(text, title);
-        });
-    }
-    void TearDown() override {
-        QtMessageBox::SetResponder({});
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        form.reset();
-        window.reset();
-        fs::current_path(previousFolder);
-        for (auto& e : fs::recursive_directory_iterator(root))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root);
-    }
-
-    // Makes and loads the configuration window, as the program does.
-    void Open() {
-        window = std::make_unique<QtPaneltroveConfigView>();
-        form = std::make_unique<PaneltroveConfigForm>(
-            PaneltroveConfigForm::Services{
-                conf, files, messages, {files, listing, drives, messages}},
-            *window);
-        window->Connect(*form);
-        form->Form_Load();
-        window->show();
-    }
-    template <typename W = QWidget>
-    W* Control(const char* name, QWidget* in = nullptr) {
-        W* w = (in ? in : window.get())->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    void Click(const char* name, QWidget* in = nullptr) {
-        QTest::mouseClick(Control(name, in), Qt::LeftButton);
-    }
-    QRect At(int l, int t, int w, int h) const { return TwipsRect(l, t, w, h, ScreenDpi()); }
-    std::string Setting(const char* key) {
-        QSettings ini(QString::fromStdString(QtSettingsStore::FilePath("Paneltrove")),
-                      QSettings::IniFormat);
-        return ini.value(QString("FileListConf/") + key, "<none>").toString().toStdString();
-    }
-
-    // Clicks Cmd_ref and, while the chooser is open, runs `user` on it; the chooser must
-    // have closed by the time `user` returns (it is closed and the test fails otherwise).
-    void WithChooser(const std::function<void(QDialog*)>& user) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(chooser, nullptr);
-            ran = true;
-            user(chooser);
-            if (chooser->isVisible()) {
-                ADD_FAILURE() << "the chooser is still open";
-                chooser->reject();
+// The rows of a picture that hold something darker than its top-left pixel: the first and
+// the last, or (-1, -1).
+std::pair<int, int> InkRows(const QImage& image) {
+    const int ground = qGray(image.pixel(0, 0));
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < ground - 64) {
+                if (first < 0) first = y;
+                last = y;
+                break;
             }
-        });
-        Click("Cmd_ref");
-        EXPECT_TRUE(ran);
+        }
     }
-    QTreeWidgetItem* Folder(QDialog* chooser, const char* name) {
-        auto items =
-            Control<QTreeWidget>("Dir_list", chooser)
-                ->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive);
-        EXPECT_EQ(items.size(), 1) << name;
-        return items.value(0);
-    }
-    void ClickFolder(QDialog* chooser, const char* name, bool twice) {
-        auto* list = Control<QTreeWidget>("Dir_list", chooser);
-        const QPoint at = list->visualItemRect(Folder(chooser, name)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        if (twice) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
+    return {first, last};
+}
 
-    std::string root;
-    fs::path previousFolder;
-    PosixFileSystem files;
-    QtSettingsStore store;
-    WallConf conf{store, files};
-    DirListing listing{files};
-    PosixDrives drives{files};
-    QtMessageBox messages;
-    std::unique_ptr<QtPaneltroveConfigView> window;
-    std::unique_ptr<PaneltroveConfigForm> form;
-    std::vector<Shown> shown;
-};
+// How much darker than its top-left pixel a picture is, in units of one black pixel.
+int InkOverGround(const QImage& image) {
+    const int ground = qGray(image.pixel(0, 0));
+    long long ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += std::max(0, ground - qGray(image.pixel(x, y)));
+    }
+    return static_cast<int>(ink / 255);
+}
 
 TEST_F(ConfigWindows, TheConfigurationWindowHasEveryControlAtItsPlace) {
     Open();
-    SaveShot(window.get(), "PaneltroveConfig.png");
+    SaveShot(window.get(), "PaneltroveConfig");
     EXPECT_EQ(window->windowTitle(), "Paneltrove Configuration Tool");
     EXPECT_EQ(window->size(), At(0, 0, 5520, 4095).size());
     struct Case {
@@ -213,12 +99,25 @@ TEST_F(ConfigWindows, TheConfigurationWindowHasEveryControlAtItsPlace) {
             EXPECT_EQ(l->text().toStdString(), c.caption) << c.name;
         }
     }
-    for (const char* name : {"Text1", "Text2"}) {
-        auto* block = Control<QTextEdit>(name);
-        const QTextDocument* text = block->document();
-        const QTextBlock lastLine = text->lastBlock().previous();  // the text ends in CR LF
-        EXPECT_LE(text->documentLayout()->blockBoundingRect(lastLine).bottom(), block->height())
-            << name << " is clipped";
+    struct Block {
+        const char* name;
+        const char* text;
+    };
+    for (const Block& b :
+         {Block{"Text1", "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver1.2\r\n"},
+          Block{"Text2",
+                "画像ディレクトリを設定して下さい\r\nそのディレクトリを検索して見つかった\r\n"
+                "JPG,GIF,PNG,BMP,PCD,ICO,PCX,TIF,TGA,PNM形式\r\n"
+                "のファイルを壁紙画像として登録します\r\n"}}) {
+        auto* block = Control<TextBlock>(b.name);
+        ASSERT_NE(block, nullptr) << b.name;
+        EXPECT_EQ((block->Lines().join("\r\n") + "\r\n").toStdString(), b.text);
+        EXPECT_LE(block->LineRect(block->Lines().size() - 1).bottom(), block->height())
+            << b.name << " is clipped";
+        const QImage drawn = block->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() - 2, drawn.height() - 2),
+                  QApplication::palette("QMenu").color(QPalette::Window))
+            << b.name << " is on the menu colour";
     }
     EXPECT_TRUE(Control<QRadioButton>("Opt_tile")->isChecked());
     EXPECT_EQ(QFontInfo(Control("Dir_Text")->font()).family(), "IPAPMincho");
@@ -230,16 +129,31 @@ TEST_F(ConfigWindows, TheConfigurationWindowHasEveryControlAtItsPlace) {
     }
 }
 
-TEST_F(ConfigWindows, TabOrderStartsInDirTextAndFollowsTheTabIndexes) {
+TEST_F(ConfigWindows, Text1IsDrawnBoldAtTheScreensDpi) {
     Open();
-    std::vector<std::string> order;
-    QWidget* w = Control("Dir_Text");
-    do {
-        if (w->focusPolicy() & Qt::TabFocus) order.push_back(w->objectName().toStdString());
-        w = w->nextInFocusChain();
-    } while (w != Control("Dir_Text") && order.size() < 20);
-    EXPECT_THAT(order, ElementsAre("Dir_Text", "SAVE_CMD", "CLOSE_CMD", "Opt_center", "Opt_tile",
-                                   "Text1", "Clear_CMD", "Opt_enl", "Text2", "Cmd_ref"));
+    auto* text1 = Control<TextBlock>("Text1");
+    ASSERT_NE(text1, nullptr);
+    TextBlock regular(window.get(), "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver1.2\r\n");
+    QFont face = text1->font();
+    face.setBold(false);
+    regular.setFont(face);
+    regular.setGeometry(text1->geometry());
+    const double ratio = static_cast<double>(InkOverGround(text1->grab().toImage())) /
+                         InkOverGround(regular.grab().toImage());
+    // The stand-in face made bold puts about half as much ink again on the page as the
+    // regular one (1.55 to 1.58 at 96 to 192 dpi); Qt's own emboldening of a scaled face
+    // gave 1.37 at 1.5 device pixels to the pixel and 1.28 at 2.
+    EXPECT_GE(ratio, 1.45) << "at " << ScreenName().toStdString();
+}
+
+TEST_F(ConfigWindows, TheFoldersCaptionSitsClearOfTheTextBoxUnderIt) {
+    Open();
+    QWidget* label = Control("Label1");
+    const auto [first, last] = InkRows(label->grab().toImage());
+    const double dpr = label->devicePixelRatioF();
+    ASSERT_GE(first, 0);
+    EXPECT_LE(first / dpr, 2);  // top-aligned in its box
+    EXPECT_LT(label->y() + last / dpr, Control("Dir_Text")->y());
 }
 
 TEST_F(ConfigWindows, LoadShowsTheStoredSettingsAndSaveClickWritesTheFile) {
@@ -274,11 +188,23 @@ TEST_F(ConfigWindows, ClearReportsAHistoryThatStaysThenDone) {
 TEST_F(ConfigWindows, TheChooserIsAFixedDialogAtItsPlace) {
     Open();
     WithChooser([&](QDialog* chooser) {
-        SaveShot(chooser, "Dialog.png");
+        SaveShot(chooser, "Dialog");
         EXPECT_EQ(chooser->objectName(), "Dialog");
         EXPECT_EQ(chooser->windowTitle().toStdString(), "ディレクトリの選択");
         EXPECT_EQ(chooser->parentWidget(), window.get());
-        EXPECT_EQ(chooser->geometry(), At(2760, 3750, 5040, 3195));
+        // At its place, unless that would put part of it off the screen's work area.
+        const QRect area = chooser->screen()->availableGeometry();
+        const QRect place = At(2760, 3750, 5040, 3195);
+        const QRect frame = chooser->frameGeometry(), client = chooser->geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
+        EXPECT_TRUE(area.contains(frame));
+        EXPECT_EQ(client.size(), place.size());
+        if (area.contains(place + margins)) {
+            EXPECT_EQ(client, place);
+        } else {
+            EXPECT_NE(client.topLeft(), place.topLeft());
+        }
         EXPECT_EQ(chooser->minimumSize(), chooser->maximumSize());
         EXPECT_FALSE(chooser->windowFlags() &
                      (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));

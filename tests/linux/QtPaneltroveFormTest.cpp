@@ -1,27 +1,27 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextEdit>
 #include <QTimer>
 #include <memory>
 
 #include "Fonts.h"
+#include "QtControls.h"
 #include "QtMessageBox.h"
 #include "QtPaneltroveForm.h"
+#include "Screenshots.h"
 #include "Twips.h"
 
 namespace pt {
 namespace {
 
 using qt::QtPaneltroveForm;
+using qt::testing::SaveShot;
 
 TEST(Twips, PixelsAreTwipsTimesDotsPerInchOver1440) {
     struct Case {
@@ -41,7 +41,7 @@ class FormViewTest : public ::testing::Test {
 protected:
     FormViewTest() {
         qt::LoadFontAliases();
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
         qt::QtMessageBox::SetResponder(
             [](const std::string& text, const std::string&) { ADD_FAILURE() << text; });
@@ -107,42 +107,48 @@ TEST_F(FormViewTest, ControlsLieAtTheirGeometryInPixelsAt96Dpi) {
 }
 
 TEST_F(FormViewTest, Text3ShowsItsLinesInTheMinchoFaceAllInsideTheBox) {
-    auto* text3 = qobject_cast<QTextEdit*>(Control("Text3"));
+    auto* text3 = dynamic_cast<qt::TextBlock*>(Control("Text3"));
     ASSERT_NE(text3, nullptr);
-    EXPECT_THAT(text3->toPlainText().split('\n'),
-                ::testing::ElementsAre("Panel", "Trove", "", "", "", "", "ver.1.2", ""));
+    EXPECT_THAT(text3->Lines(),
+                ::testing::ElementsAre("Panel", "Trove", "", "", "", "", "ver.1.2"));
     EXPECT_EQ(text3->font().family(), QString::fromUtf8("ＭＳ Ｐ明朝"));
     EXPECT_DOUBLE_EQ(text3->font().pointSizeF(), 9.75);
     EXPECT_EQ(QFontInfo(text3->font()).family(), "IPAPMincho");
     EXPECT_FALSE(text3->focusPolicy() & Qt::TabFocus);
-    EXPECT_EQ(text3->palette().color(QPalette::Base),
-              QApplication::palette("QMenu").color(QPalette::Window));
 
     form->show();
-    const QTextBlock version = text3->document()->findBlockByNumber(6);
-    ASSERT_EQ(version.text(), "ver.1.2");
-    const QRectF box = text3->document()->documentLayout()->blockBoundingRect(version);
-    EXPECT_LE(box.bottom(), text3->viewport()->height());
+    EXPECT_LE(text3->LineRect(6).bottom(), text3->height());  // the version line
+    const QImage drawn = text3->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() - 2, drawn.height() - 2),
+              QApplication::palette("QMenu").color(QPalette::Window));
 }
 
+// At the screen's DPI (the screenshot scripts run it on screens of higher DPI too).
 TEST_F(FormViewTest, WhatIsSeenIsTheEmblemInItsColoursAndText3OverTheFrame) {
     form->show();
+    SaveShot(form.get(), "PaneltroveForm");
     const QImage shot = form->grab().toImage();
+    const double dpi = qt::ScreenDpi(form.get()), dpr = form->devicePixelRatioF();
+    auto at = [&](int x, int y) {  // a point given in twips, in the picture's pixels
+        return QPoint(qt::TwipsToPixels(x, dpi * dpr), qt::TwipsToPixels(y, dpi * dpr));
+    };
     struct Case {
-        QPoint at;
+        QPoint twips;
         QColor colour;
     };
-    for (const Case& c : {Case{{10, 20}, QColor(192, 64, 0)},  // orange, under red and green
-                          Case{{18, 110}, QColor(192, 0, 0)},  // red, under green
-                          Case{{60, 60}, QColor(0, 128, 0)},   // green on top
-                          Case{{110, 12}, Qt::white},          // the white card
-                          Case{{0, 60}, Qt::black}}) {         // the card's border
-        EXPECT_EQ(shot.pixelColor(c.at), c.colour) << c.at.x() << "," << c.at.y();
+    for (const Case& c : {Case{{150, 300}, QColor(192, 64, 0)},  // orange, under red and green
+                          Case{{270, 1650}, QColor(192, 0, 0)},  // red, under green
+                          Case{{900, 900}, QColor(0, 128, 0)},   // green on top
+                          Case{{1650, 180}, Qt::white},          // the white card
+                          Case{{0, 900}, Qt::black}}) {          // the card's border
+        EXPECT_EQ(shot.pixelColor(at(c.twips.x(), c.twips.y())), c.colour)
+            << c.twips.x() << "," << c.twips.y();
     }
     // Shape2's left side runs through the frame's top strip, and the frame hides it.
-    EXPECT_NE(shot.pixelColor(136, 16), QColor(Qt::black));
+    EXPECT_NE(shot.pixelColor(at(2040, 240)), QColor(Qt::black));
     // Text2 lies under Text3: what is at its centre belongs to Text3.
-    QWidget* hit = form->childAt(Control("Frame1")->mapTo(form.get(), QPoint(44, 33)));
+    const QPoint text2Centre(qt::TwipsToPixels(666, dpi), qt::TwipsToPixels(492, dpi));
+    QWidget* hit = form->childAt(Control("Frame1")->mapTo(form.get(), text2Centre));
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit == Control("Text3") || Control("Text3")->isAncestorOf(hit));
 }

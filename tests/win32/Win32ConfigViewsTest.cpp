@@ -2,16 +2,7 @@
 // controls found by id at their twip geometry for the window's DPI, their captions and faces read
 // back in wide characters, their events handed to the logic. No modal box shows: the message box's
 // responder stands in for it.
-#include "Dialog.h"
-#include "DirListing.h"
-#include "ConfigTool.h"
-#include "RegistrySettingsStore.h"
-#include "ViewTesting.h"
-#include "WallConf.h"
-#include "Win32DialogView.h"
-#include "Win32Drives.h"
-#include "Win32FileSystem.h"
-#include "Win32PaneltroveConfigView.h"
+#include "ConfigViews.h"
 
 namespace pt::win32 {
 namespace {
@@ -19,59 +10,35 @@ namespace {
 using namespace pt::win32::testing;
 
 const ControlCase kConfigControls[] = {
-    {"Frame", kPaneltroveConfigFrame, L"PaneltroveFrame", false, {120, 2160, 5295, 1332}, nullptr},
-    {"Label1", kConfigLabel1, L"Static", true, {240, 240, 2535, 375}, "画像ディレクトリ"},
-    {"Dir_Text", kDirText, L"Edit", true, {240, 480, 3855, 264}, ""},
-    {"SAVE_CMD", kSaveCmd, L"Button", false, {2520, 3600, 1455, 375}, "設定保存"},
-    {"CLOSE_CMD", kCloseCmd, L"Button", false, {4080, 3600, 1335, 375}, "閉じる"},
-    {"Opt_center", kOptCenter, L"Button", true, {240, 960, 1215, 252}, "中央に表示"},
-    {"Opt_tile", kOptTile, L"Button", true, {1440, 960, 1335, 252}, "並べて表示"},
+    {"PaneltroveConfigFrame", L"PaneltroveFrame", nullptr, {120, 2160, 5295, 1332}, nullptr},
+    {"Label1", L"Static", "PaneltroveConfigFrame", {240, 240, 2535, 375}, "画像ディレクトリ"},
+    {"Dir_Text", L"Edit", "PaneltroveConfigFrame", {240, 480, 3855, 264}, ""},
+    {"SAVE_CMD", L"Button", nullptr, {2520, 3600, 1455, 375}, "設定保存"},
+    {"CLOSE_CMD", L"Button", nullptr, {4080, 3600, 1335, 375}, "閉じる"},
+    {"Opt_center", L"Button", "PaneltroveConfigFrame", {240, 960, 1215, 252}, "中央に表示"},
+    {"Opt_tile", L"Button", "PaneltroveConfigFrame", {1440, 960, 1335, 252}, "並べて表示"},
     {"Text1",
-     kText1,
      L"PaneltroveText",
-     false,
+     nullptr,
      {2280, 240, 3135, 975},
      "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver1.2\r\n"},
-    {"Clear_CMD", kClearCmd, L"Button", false, {120, 3720, 1455, 252}, "表示履歴削除"},
-    {"Opt_enl", kOptEnl, L"Button", true, {2640, 960, 2535, 252}, "拡大して表示(Win2000以降)"},
+    {"Clear_CMD", L"Button", nullptr, {120, 3720, 1455, 252}, "表示履歴削除"},
+    {"Opt_enl",
+     L"Button",
+     "PaneltroveConfigFrame",
+     {2640, 960, 2535, 252},
+     "拡大して表示(Win2000以降)"},
     {"Text2",
-     kConfigText2,
      L"PaneltroveText",
-     false,
+     nullptr,
      {1200, 1320, 4215, 735},
      "画像ディレクトリを設定して下さい\r\nそのディレクトリを検索して見つかった\r\n"
      "JPG,GIF,PNG,BMP,PCD,ICO,PCX,TIF,TGA,PNM形式\r\nのファイルを壁紙画像として登録します\r\n"},
-    {"Cmd_ref", kCmdRef, L"Button", true, {4200, 480, 855, 252}, "参照"},
-    {"Shape1_3", kConfigShape1 + 3, L"PaneltroveShape", false, {120, 120, 975, 1095}, nullptr},
-    {"Shape1_6", kConfigShape1 + 6, L"PaneltroveShape", false, {240, 240, 495, 615}, nullptr},
-    {"Shape1_5", kConfigShape1 + 5, L"PaneltroveShape", false, {360, 360, 495, 615}, nullptr},
-    {"Shape1_4", kConfigShape1 + 4, L"PaneltroveShape", false, {480, 480, 495, 615}, nullptr},
-};
-
-// The configuration window over the real services, its settings under a key of its own.
-class Win32ConfigViews : public Win32Views {
-  protected:
-    void TearDown() override {
-        DeleteRegistryTree("Software\\" + settingsRoot);
-        Win32Views::TearDown();
-    }
-    HWND Item(int id) {
-        HWND frame = ::GetDlgItem(window.hwnd(), kPaneltroveConfigFrame);
-        HWND in = ::GetDlgItem(frame, id);
-        return in ? in : ::GetDlgItem(window.hwnd(), id);
-    }
-
-    TempFolder temp;
-    std::string settingsRoot = UniqueName("Paneltrove views ");
-    Win32FileSystem files{api};
-    RegistrySettingsStore store{api, "Software\\" + settingsRoot};
-    Win32Drives drives{api};
-    Win32MessageBox messages{api};
-    Win32PaneltroveConfigView window{api};
-    ConfigTool tool{{files, store, drives, messages}};
-    WallConf& conf = tool.conf;
-    DirListing& listing = tool.listing;
-    PaneltroveConfigForm form = tool.Form(window);
+    {"Cmd_ref", L"Button", "PaneltroveConfigFrame", {4200, 480, 855, 252}, "参照"},
+    {"Shape1_3", L"PaneltroveShape", nullptr, {120, 120, 975, 1095}, nullptr},
+    {"Shape1_6", L"PaneltroveShape", nullptr, {240, 240, 495, 615}, nullptr},
+    {"Shape1_5", L"PaneltroveShape", nullptr, {360, 360, 495, 615}, nullptr},
+    {"Shape1_4", L"PaneltroveShape", nullptr, {480, 480, 495, 615}, nullptr},
 };
 
 TEST_F(Win32ConfigViews, TheConfigurationWindowHasItsControlsAndCaptions) {
@@ -79,17 +46,28 @@ TEST_F(Win32ConfigViews, TheConfigurationWindowHasItsControlsAndCaptions) {
     EXPECT_EQ(ClassOf(w), L"PaneltroveConfigForm");
     EXPECT_EQ(WindowText(w), "Paneltrove Configuration Tool");
     ExpectClientSize(w, window.dpi(), 5520, 4095);
-    HWND frame = ::GetDlgItem(w, kPaneltroveConfigFrame);
-    for (const ControlCase& c : kConfigControls) ExpectControl(w, frame, window.dpi(), c);
-    const LOGFONTW text1 = FontOf(Item(kText1));
-    EXPECT_EQ(std::wstring(text1.lfFaceName), kGothicFace);
+    for (const ControlCase& c : kConfigControls) ExpectControl(window, window.dpi(), c);
+    const LOGFONTW text1 = FontOf(Item("Text1"));
+    EXPECT_EQ(std::wstring(text1.lfFaceName), L"ＭＳ Ｐゴシック");
     EXPECT_EQ(text1.lfWeight, FW_BOLD);
-    EXPECT_EQ(FontOf(Item(kConfigText2)).lfHeight,
+    EXPECT_EQ(FontOf(Item("Text2")).lfHeight,
               -static_cast<LONG>(std::lround(8.25 * window.dpi() / 72)));
-    EXPECT_EQ(std::wstring(FontOf(Item(kSaveCmd)).lfFaceName), kMinchoFace);
+    EXPECT_EQ(std::wstring(FontOf(Item("SAVE_CMD")).lfFaceName), L"ＭＳ Ｐ明朝");
     // No button is IDOK or IDCANCEL: Enter and Esc click none.
     EXPECT_EQ(::GetDlgItem(w, IDOK), nullptr);
     EXPECT_EQ(::GetDlgItem(w, IDCANCEL), nullptr);
+}
+
+TEST_F(Win32ConfigViews, TheFoldersCaptionSitsClearOfTheTextBoxUnderIt) {
+    for (int dpi : {96, 192}) {
+        RECT suggested = {0, 0, TwipsToPixels(5800, dpi), TwipsToPixels(4800, dpi)};
+        ::SendMessageW(window.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                       reinterpret_cast<LPARAM>(&suggested));
+        const int last = LastInkRow(Item("Label1"));
+        ASSERT_GE(last, 0) << dpi << " dpi";
+        EXPECT_LT(RectInParent(Item("Label1")).top + last, RectInParent(Item("Dir_Text")).top)
+            << dpi << " dpi";
+    }
 }
 
 TEST_F(Win32ConfigViews, OptionsAreOneGroupAndTextComesBackAsTyped) {
@@ -98,34 +76,34 @@ TEST_F(Win32ConfigViews, OptionsAreOneGroupAndTextComesBackAsTyped) {
     EXPECT_FALSE(window.OptionSelected(ConfigOption::Opt_tile));
     EXPECT_TRUE(window.OptionSelected(ConfigOption::Opt_enl));
     // A click on an option clears the others.
-    ::SendMessageW(Item(kOptCenter), BM_CLICK, 0, 0);
+    ::SendMessageW(Item("Opt_center"), BM_CLICK, 0, 0);
     EXPECT_TRUE(window.OptionSelected(ConfigOption::Opt_center));
     EXPECT_FALSE(window.OptionSelected(ConfigOption::Opt_enl));
 
     window.SetDirText("C:\\写真\\2024 ");
-    EXPECT_EQ(WindowText(Item(kDirText)), "C:\\写真\\2024 ");
-    ::SetWindowTextW(Item(kDirText), L"D:\\壁紙");
+    EXPECT_EQ(WindowText(Item("Dir_Text")), "C:\\写真\\2024 ");
+    ::SetWindowTextW(Item("Dir_Text"), L"D:\\壁紙");
     EXPECT_EQ(window.DirText(), "D:\\壁紙");
 }
 
 TEST_F(Win32ConfigViews, ClicksReachTheWindowsLogic) {
     window.Connect(form);
     window.SetDirText(temp.path());
-    ::SendMessageW(Item(kOptCenter), BM_CLICK, 0, 0);
-    ::SendMessageW(Item(kSaveCmd), BM_CLICK, 0, 0);
+    ::SendMessageW(Item("Opt_center"), BM_CLICK, 0, 0);
+    ::SendMessageW(Item("SAVE_CMD"), BM_CLICK, 0, 0);
     EXPECT_EQ(conf.GetSourceDir(), temp.path());
     EXPECT_EQ(conf.GetTileMode(), "0");
-    ::SendMessageW(Item(kClearCmd), BM_CLICK, 0, 0);
+    ::SendMessageW(Item("Clear_CMD"), BM_CLICK, 0, 0);
     EXPECT_THAT(shown, ::testing::ElementsAre("PaneltroveConfiguration: Done"));
 }
 
 const ControlCase kDialogControls[] = {
-    {"OKButton", kOkButton, L"Button", false, {3720, 2160, 1215, 375}, "OK"},
-    {"CancelButton", kCancelButton, L"Button", false, {3720, 2640, 1215, 375}, "CANCEL"},
-    {"Drive_list", kDriveList, L"ComboBox", false, {120, 120, 4815, 300}, nullptr},
-    {"Dir_list", kDirList, L"ListBox", false, {120, 480, 3495, 2610}, nullptr},
-    {"Shape1_3", kDialogShape1 + 3, L"PaneltroveShape", false, {3840, 720, 975, 1095}, nullptr},
-    {"Shape1_4", kDialogShape1 + 4, L"PaneltroveShape", false, {4200, 1080, 495, 615}, nullptr},
+    {"OKButton", L"Button", nullptr, {3720, 2160, 1215, 375}, "OK"},
+    {"CancelButton", L"Button", nullptr, {3720, 2640, 1215, 375}, "CANCEL"},
+    {"Drive_list", L"ComboBox", nullptr, {120, 120, 4815, 300}, nullptr},
+    {"Dir_list", L"ListBox", nullptr, {120, 480, 3495, 2610}, nullptr},
+    {"Shape1_3", L"PaneltroveShape", nullptr, {3840, 720, 975, 1095}, nullptr},
+    {"Shape1_4", L"PaneltroveShape", nullptr, {4200, 1080, 495, 615}, nullptr},
 };
 
 std::vector<std::string> ListTexts(HWND list, UINT count, UINT get) {
@@ -154,7 +132,7 @@ TEST_F(Win32ConfigViews, TheChooserIsOwnedPlacedAndListsDrivesAndFolders) {
     ::ClientToScreen(d, &corner);
     EXPECT_EQ(corner.x, TwipsToPixels(2760, view.dpi()));
     EXPECT_EQ(corner.y, TwipsToPixels(3750, view.dpi()));
-    for (const ControlCase& c : kDialogControls) ExpectControl(d, nullptr, view.dpi(), c);
+    for (const ControlCase& c : kDialogControls) ExpectControl(view, view.dpi(), c);
 
     window.SetDirText(temp.path());
     Dialog logic({files, listing, drives, messages}, view, window);
@@ -206,7 +184,7 @@ TEST_F(Win32ConfigViews, TheModalChooserBlocksItsOwnerAndOkWritesTheOpenFolder) 
         ::PostMessageW(::GetDlgItem(chooser, kOkButton), BM_CLICK, 0, 0);
     };
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, Tick);
-    ::SendMessageW(Item(kCmdRef), BM_CLICK, 0, 0);  // returns when the chooser has closed
+    ::SendMessageW(Item("Cmd_ref"), BM_CLICK, 0, 0);  // returns when the chooser has closed
     ::KillTimer(nullptr, timer);
     onTick = nullptr;
     EXPECT_TRUE(ownerDisabled);

@@ -20,21 +20,20 @@ TEST(Win32Twips, PixelsAreTwipsTimesDpiOver1440Rounded) {
 }
 
 const ControlCase kFormControls[] = {
-    {"Frame1", kFrame1, L"PaneltroveFrame", false, {1800, 120, 1095, 1815}, nullptr},
-    {"Text2", kText2, L"Edit", true, {360, 360, 612, 264}, "Text2"},
+    {"Frame1", L"PaneltroveFrame", nullptr, {1800, 120, 1095, 1815}, nullptr},
+    {"Text2", L"Edit", "Frame1", {360, 360, 612, 264}, "Text2"},
     {"Text3",
-     kText3,
      L"PaneltroveText",
-     false,
+     nullptr,
      {1920, 360, 855, 1455},
      "Panel\r\nTrove\r\n\r\n\r\n\r\n\r\nver.1.2\r\n"},
-    {"Label1", kLabel1, L"Static", false, {0, 2040, 2895, 255}, "(C) Paneltrove プロジェクト"},
-    {"TmpImageBox", kTmpImageBox, L"Static", false, {3360, 120, 5655, 2055}, nullptr},
-    {"Shape2", kShape2, L"PaneltroveShape", false, {2040, 120, 615, 615}, nullptr},
-    {"Shape1_3", kShape1 + 3, L"PaneltroveShape", false, {0, 120, 1695, 1815}, nullptr},
-    {"Shape1_0", kShape1 + 0, L"PaneltroveShape", false, {120, 240, 1215, 1335}, nullptr},
-    {"Shape1_1", kShape1 + 1, L"PaneltroveShape", false, {240, 360, 1215, 1335}, nullptr},
-    {"Shape1_2", kShape1 + 2, L"PaneltroveShape", false, {360, 480, 1215, 1335}, nullptr},
+    {"Label1", L"Static", nullptr, {0, 2040, 2895, 255}, "(C) Paneltrove プロジェクト"},
+    {"TmpImageBox", L"Static", nullptr, {3360, 120, 5655, 2055}, nullptr},
+    {"Shape2", L"PaneltroveShape", nullptr, {2040, 120, 615, 615}, nullptr},
+    {"Shape1_3", L"PaneltroveShape", nullptr, {0, 120, 1695, 1815}, nullptr},
+    {"Shape1_0", L"PaneltroveShape", nullptr, {120, 240, 1215, 1335}, nullptr},
+    {"Shape1_1", L"PaneltroveShape", nullptr, {240, 360, 1215, 1335}, nullptr},
+    {"Shape1_2", L"PaneltroveShape", nullptr, {360, 480, 1215, 1335}, nullptr},
 };
 
 TEST_F(Win32Views, TheStartUpWindowHasItsControlsCaptionsAndFaces) {
@@ -45,27 +44,30 @@ TEST_F(Win32Views, TheStartUpWindowHasItsControlsCaptionsAndFaces) {
     EXPECT_FALSE(::IsWindowVisible(w));
     EXPECT_TRUE(::GetWindowLongW(w, GWL_STYLE) & WS_MAXIMIZEBOX);
     ExpectClientSize(w, form.dpi(), 2940, 2250);
-    HWND frame = ::GetDlgItem(w, kFrame1);
-    for (const ControlCase& c : kFormControls) ExpectControl(w, frame, form.dpi(), c);
+    for (const ControlCase& c : kFormControls) ExpectControl(form, form.dpi(), c);
 
-    const LOGFONTW mincho = FontOf(::GetDlgItem(w, kText3));
-    EXPECT_EQ(std::wstring(mincho.lfFaceName), kMinchoFace);
+    const LOGFONTW mincho = FontOf(form.Control("Text3"));
+    EXPECT_EQ(std::wstring(mincho.lfFaceName), L"ＭＳ Ｐ明朝");
     EXPECT_EQ(mincho.lfHeight, -static_cast<LONG>(std::lround(9.75 * form.dpi() / 72)));
     EXPECT_EQ(mincho.lfCharSet, SHIFTJIS_CHARSET);
-    EXPECT_EQ(std::wstring(FontOf(::GetDlgItem(w, kLabel1)).lfFaceName), kGothicFace);
+    EXPECT_EQ(std::wstring(FontOf(form.Control("Label1")).lfFaceName), L"ＭＳ Ｐゴシック");
+    // No control takes the focus by Tab.
+    for (const ControlCase& c : kFormControls) {
+        EXPECT_FALSE(::GetWindowLongW(form.Control(c.name), GWL_STYLE) & WS_TABSTOP) << c.name;
+    }
 
     // What lies over what: Text3 over the frame; the frame over Shape2; the green
     // rectangle over the red, the red over the orange, all over the white card.
     auto topAt = [&](int xTwips, int yTwips) {
         POINT p = {TwipsToPixels(xTwips, form.dpi()), TwipsToPixels(yTwips, form.dpi())};
-        return ::GetDlgCtrlID(::ChildWindowFromPointEx(w, p, CWP_ALL));
+        return ::ChildWindowFromPointEx(w, p, CWP_ALL);
     };
-    EXPECT_EQ(topAt(2000, 400), kText3);
-    EXPECT_EQ(topAt(2100, 200), kFrame1);
-    EXPECT_EQ(topAt(700, 900), kShape1 + 2);
-    EXPECT_EQ(topAt(300, 400), kShape1 + 1);
-    EXPECT_EQ(topAt(150, 300), kShape1 + 0);
-    EXPECT_EQ(topAt(40, 1900), kShape1 + 3);
+    EXPECT_EQ(topAt(2000, 400), form.Control("Text3"));
+    EXPECT_EQ(topAt(2100, 200), form.Control("Frame1"));
+    EXPECT_EQ(topAt(700, 900), form.Control("Shape1_2"));
+    EXPECT_EQ(topAt(300, 400), form.Control("Shape1_1"));
+    EXPECT_EQ(topAt(150, 300), form.Control("Shape1_0"));
+    EXPECT_EQ(topAt(40, 1900), form.Control("Shape1_3"));
 }
 
 TEST_F(Win32Views, OnAMonitorOfAnotherDpiTheControlsAndFacesArePlacedAnew) {
@@ -74,10 +76,9 @@ TEST_F(Win32Views, OnAMonitorOfAnotherDpiTheControlsAndFacesArePlacedAnew) {
     RECT suggested = {10, 10, 400, 360};
     ::SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     ASSERT_EQ(form.dpi(), 144);
-    HWND frame = ::GetDlgItem(w, kFrame1);
-    for (const ControlCase& c : kFormControls) ExpectControl(w, frame, 144, c);
-    EXPECT_EQ(FontOf(::GetDlgItem(w, kText3)).lfHeight, -20);  // 9.75 pt at 144 DPI
-    EXPECT_EQ(FontOf(::GetDlgItem(w, kLabel1)).lfHeight, -18);
+    for (const ControlCase& c : kFormControls) ExpectControl(form, 144, c);
+    EXPECT_EQ(FontOf(form.Control("Text3")).lfHeight, -20);  // 9.75 pt at 144 DPI
+    EXPECT_EQ(FontOf(form.Control("Label1")).lfHeight, -18);
 }
 
 TEST_F(Win32Views, TheStartUpWindowActivatesOnceAndItsTimerTicksUntilDisabled) {

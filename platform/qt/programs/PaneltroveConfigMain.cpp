@@ -10,6 +10,7 @@
 #include "QtMessageBox.h"
 #include "QtPaneltroveConfigView.h"
 #include "QtSettingsStore.h"
+#include "Translations.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ public:
 int main(int argc, char* argv[]) {
     pt::qt::LoadFontAliases();
     QApplication app(argc, argv);
+    pt::qt::LoadQtTranslation(app);
     QApplication::setApplicationName(pt::kConfigProgramTitle);
     QGuiApplication::setDesktopFileName("PaneltroveConfig");
 

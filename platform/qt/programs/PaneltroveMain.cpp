@@ -17,6 +17,7 @@
 #include "QtPictures.h"
 #include "QtSettingsStore.h"
 #include "RunLock.h"
+#include "Translations.h"
 #include "SystemClock.h"
 
 int main(int, char** argv) {
@@ -28,6 +29,7 @@ int main(int, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    pt::qt::LoadQtTranslation(app);
     QApplication::setApplicationName(kChangerTitle);
 
     PosixFileSystem files;

@@ -1,110 +1,50 @@
 #include "QtDialogView.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTreeWidget>
-#include <functional>
 
 #include "Dialog.h"
-#include "Emblem.h"
+#include "DialogLayout.h"
 #include "QtBoundary.h"
-#include "QtPaneltroveConfigView.h"
 #include "Twips.h"
 
 namespace pt::qt {
 
-namespace {
-
-// The folder list: double click or Enter opens the entry, a single click only
-// highlights it.
-class FolderList : public QTreeWidget {
-public:
-    using QTreeWidget::QTreeWidget;
-    std::function<void(int row)> onOpen;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
-            onOpen(currentItem()->data(0, Qt::UserRole).toInt());
-            return;
-        }
-        QTreeWidget::keyPressEvent(event);
-    }
-};
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, const QRect& rect) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(rect);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-}  // namespace
-
 QtDialogView::QtDialogView(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
+                         Qt::WindowCloseButtonHint),
+      controls_(this, kDialogLayout, ScreenDpi(owner)),
+      drives_(controls_.Get<QComboBox>("Drive_list")),
+      folders_(controls_.Get<FolderList>("Dir_list")) {
     const double dpi = ScreenDpi(owner);
-    auto at = [dpi](int l, int t, int w, int h) { return TwipsRect(l, t, w, h, dpi); };
-    QFont mincho(QString::fromUtf8(kMinchoFace));
-    mincho.setPointSizeF(9);
-
-    setObjectName("Dialog");
-    setWindowTitle(QString::fromUtf8("ディレクトリの選択"));
     setModal(true);
+    setFixedSize(size());
     const QScreen* screen = owner && owner->screen() ? owner->screen() : this->screen();
     const QPoint corner = screen ? screen->geometry().topLeft() : QPoint();
-    const QSize size(TwipsToPixels(5040, dpi), TwipsToPixels(3195, dpi));
-    setFixedSize(size);
-    setGeometry(QRect(corner + QPoint(TwipsToPixels(2760, dpi), TwipsToPixels(3750, dpi)), size));
+    // The client area's corner, as the chooser's description places it.
+    setGeometry(QRect(corner + QPoint(TwipsToPixels(kDialogLayout.position->left, dpi),
+                                      TwipsToPixels(kDialogLayout.position->top, dpi)),
+                      size()));
+    folders_->setIndentation(TwipsToPixels(180, dpi));
 
-    auto* ok = Button(this, "OKButton", "OK", at(3720, 2160, 1215, 375));
-    auto* cancel = Button(this, "CancelButton", "CANCEL", at(3720, 2640, 1215, 375));
-    drives_ = new QComboBox(this);
-    drives_->setObjectName("Drive_list");
-    drives_->setGeometry(at(120, 120, 4815, 300));
-    drives_->setFont(mincho);
-    auto* folders = new FolderList(this);
-    folders_ = folders;
-    folders->setObjectName("Dir_list");
-    folders->setGeometry(at(120, 480, 3495, 2610));
-    folders->setFont(mincho);
-    folders->setHeaderHidden(true);
-    folders->setRootIsDecorated(false);
-    folders->setItemsExpandable(false);
-    folders->setExpandsOnDoubleClick(false);
-    folders->setIndentation(TwipsToPixels(180, dpi));
-    folders->header()->setStretchLastSection(true);
-    // The chain is always open: no expand and collapse marks.
-    folders->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
-    AddEmblem(this, 3840, 720, dpi);
-
-    setTabOrder(ok, cancel);
-    setTabOrder(cancel, drives_);
-    setTabOrder(drives_, folders_);
-    ok->setFocus();
-
+    auto* ok = controls_.Get<QPushButton>("OKButton");
     connect(ok, &QPushButton::clicked, this, [this] { Handle(&Dialog::OKButton_Click); });
-    connect(cancel, &QPushButton::clicked, this, [this] { Handle(&Dialog::CancelButton_Click); });
+    connect(controls_.Get<QPushButton>("CancelButton"), &QPushButton::clicked, this,
+            [this] { Handle(&Dialog::CancelButton_Click); });
     connect(drives_, &QComboBox::activated, this, [this](int index) {
         Guarded([&] {
             if (logic_) logic_->Drive_list_Pick(index);
         });
     });
-    folders->onOpen = [this](int row) {
+    folders_->onOpen = [this](int row) {
         Guarded([&] {
             if (logic_) logic_->Dir_list_DblClick(row);
         });
     };
-    connect(folders, &QTreeWidget::itemDoubleClicked, this, [folders](QTreeWidgetItem* item) {
-        folders->onOpen(item->data(0, Qt::UserRole).toInt());
-    });
+    ok->setFocus();
 }
 
 void QtDialogView::Handle(void (Dialog::*handler)()) {
@@ -162,6 +102,18 @@ void QtDialogView::ShowFolders(const std::vector<FolderRow>& rows) {
 
 void QtDialogView::Close() {
     done(QDialog::Accepted);
+}
+
+void QtDialogView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The fixed place may lie partly off a small screen at a high DPI: kept inside its
+    // work area, the frame included.
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QRect frame = frameGeometry(), area = screen->availableGeometry();
+    const PixelRect kept = KeepInside({frame.x(), frame.y(), frame.width(), frame.height()},
+                                      {area.x(), area.y(), area.width(), area.height()});
+    if (kept.left != frame.x() || kept.top != frame.y()) move(kept.left, kept.top);
 }
 
 void QtDialogView::keyPressEvent(QKeyEvent* event) {

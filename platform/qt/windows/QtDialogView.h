@@ -5,16 +5,17 @@
 #include <QDialog>
 
 #include "DialogView.h"
+#include "QtControls.h"
 
 class QComboBox;
-class QTreeWidget;
 
 namespace pt::qt {
 
 class QtDialogView : public QDialog, public DialogView {
 public:
-    // Makes the window owned by `owner`, at its fixed place on the owner's screen, not
-    // yet shown. Every control carries its name as its object name.
+    // Makes the window owned by `owner` from the chooser's description, at its fixed place
+    // on the owner's screen (kept inside the screen's work area when it is shown), not yet
+    // shown. Every control carries its name as its object name.
     explicit QtDialogView(QWidget* owner);
 
     void ShowModal(Dialog& logic) override;
@@ -24,15 +25,19 @@ public:
     void Close() override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     // Esc clicks no button: the chooser has no cancel button.
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab follow the chooser's tab indexes.
+    bool focusNextPrevChild(bool next) override { return controls_.FocusNextPrev(next); }
 
 private:
     void Handle(void (Dialog::*handler)());
 
+    QtControls controls_;
     Dialog* logic_ = nullptr;
     QComboBox* drives_;
-    QTreeWidget* folders_;
+    FolderList* folders_;
 };
 
 }  // namespace pt::qt

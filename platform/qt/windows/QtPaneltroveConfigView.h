@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "PaneltroveConfigView.h"
+#include "QtControls.h"
 
 class QLineEdit;
 class QRadioButton;
@@ -15,14 +16,11 @@ class PaneltroveConfigForm;
 
 namespace pt::qt {
 
-// The faces that the windows name; fontconfig maps them (see Fonts.h).
-inline constexpr const char* kMinchoFace = "ＭＳ Ｐ明朝";
-inline constexpr const char* kGothicFace = "ＭＳ Ｐゴシック";
-
 class QtPaneltroveConfigView : public QWidget, public PaneltroveConfigView {
 public:
-    // Makes the window and its controls (Opt_tile selected), not yet shown. Every control
-    // carries its name as its object name.
+    // Makes the window and its controls from the window's description (Opt_tile
+    // selected, the focus in Dir_Text), not yet shown. Every control carries its name as
+    // its object name.
     QtPaneltroveConfigView();
 
     // Hands the buttons' clicks to `form`, through the guard at the Qt boundary.
@@ -35,9 +33,14 @@ public:
     std::unique_ptr<DialogView> NewDialog() override;
     void Close() override;
 
+protected:
+    // Tab and Shift+Tab follow the window's tab indexes.
+    bool focusNextPrevChild(bool next) override { return controls_.FocusNextPrev(next); }
+
 private:
     QRadioButton* Option(ConfigOption option) const;
 
+    QtControls controls_;
     QLineEdit* dirText_;
     QRadioButton* center_;
     QRadioButton* tile_;

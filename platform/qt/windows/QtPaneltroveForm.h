@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "PaneltroveFormView.h"
+#include "QtControls.h"
 
 class QLabel;
 class QTimer;
@@ -14,8 +15,8 @@ namespace pt::qt {
 
 class QtPaneltroveForm : public QWidget, public PaneltroveFormView {
 public:
-    // The window with its controls at their geometry for the primary screen's dots per
-    // inch, `StartTimer` disabled. Not shown yet.
+    // The window with its controls from the window's description, at their geometry for
+    // the primary screen's dots per inch, `StartTimer` disabled. Not shown yet.
     QtPaneltroveForm();
 
     void Repaint() override;
@@ -38,6 +39,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QtControls controls_;
     QTimer* startTimer_;
     QLabel* tmpImageBox_;
     std::function<void()> onActivate_;

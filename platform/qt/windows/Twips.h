@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <cmath>
 
+#include "WindowLayout.h"
+
 namespace pt::qt {
 
 // pixels = twips × dpi / 1440, rounded to the nearest pixel.
@@ -19,6 +21,10 @@ inline int TwipsToPixels(int twips, double dpi) {
 inline QRect TwipsRect(int left, int top, int width, int height, double dpi) {
     return QRect(TwipsToPixels(left, dpi), TwipsToPixels(top, dpi), TwipsToPixels(width, dpi),
                  TwipsToPixels(height, dpi));
+}
+
+inline QRect TwipsRect(const Twips& at, double dpi) {
+    return TwipsRect(at.left, at.top, at.width, at.height, dpi);
 }
 
 // The logical DPI of the screen that shows the widget, or of the primary screen when it
