@@ -2,6 +2,7 @@
 // not drawn and so not here.
 #pragma once
 
+#include "SystemNames.h"
 #include "WindowLayout.h"
 
 namespace pt {
@@ -41,7 +42,7 @@ inline constexpr ControlLayout kPaneltroveFormControls[] = {
     {.name = "Text3",
      .kind = ControlKind::TextBlock,
      .at = {1920, 360, 855, 1455},
-     .caption = "Panel\r\nTrove\r\n\r\n\r\n\r\n\r\nver.1.2\r\n",
+     .caption = "Panel\r\nTrove\r\n\r\n\r\n\r\n\r\nver." PT_VERSION_TEXT "\r\n",
      .face = {kMinchoFace, 9.75}},
     {.name = "TmpImageBox", .kind = ControlKind::Image, .at = {3360, 120, 5655, 2055}},
 };
@@ -49,7 +50,7 @@ inline constexpr ControlLayout kPaneltroveFormControls[] = {
 // Sizable, where the system puts it; the standard face of the Japanese desktop.
 inline constexpr WindowLayout kPaneltroveFormLayout{
     .name = "PaneltroveForm",
-    .title = "Paneltrove",
+    .title = kChangerTitle,
     .clientWidth = 2940,
     .clientHeight = 2250,
     .face = {kGothicFace, 9},

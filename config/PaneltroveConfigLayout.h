@@ -2,6 +2,7 @@
 #pragma once
 
 #include "EmblemLayout.h"
+#include "SystemNames.h"
 #include "WindowLayout.h"
 
 namespace pt {
@@ -57,7 +58,7 @@ inline constexpr ControlLayout kPaneltroveConfigControls[] = {
     {.name = "Text1",
      .kind = ControlKind::TextBlock,
      .at = {2280, 240, 3135, 975},
-     .caption = "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver1.2\r\n",
+     .caption = "Panel\r\nTrove\r\nConfiguration Tool\r\n\r\nver" PT_VERSION_TEXT "\r\n",
      .face = {kGothicFace, 9, true},
      .tabIndex = 7,
      .tabStop = true},
@@ -101,7 +102,7 @@ inline constexpr ControlLayout kPaneltroveConfigControls[] = {
 // the focus starts in Dir_Text (the frame and the label take none).
 inline constexpr WindowLayout kPaneltroveConfigLayout{
     .name = "PaneltroveConfigForm",
-    .title = "Paneltrove Configuration Tool",
+    .title = kConfigWindowTitle,
     .clientWidth = 5520,
     .clientHeight = 4095,
     .face = kConfigMincho,

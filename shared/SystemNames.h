@@ -10,8 +10,10 @@
 
 namespace pt {
 
-// Message-box and window titles.
+// Message-box and window titles. (The version stands in Version.h; each window writes it
+// its own way, "ver.1.2" on the start-up window, "ver1.2" on the configuration window.)
 inline constexpr const char* kChangerTitle = "Paneltrove";
+inline constexpr const char* kConfigWindowTitle = "Paneltrove Configuration Tool";
 inline constexpr const char* kConfigProgramTitle = "PaneltroveConfig";  // the chooser's drive error
 inline constexpr const char* kConfigTitle = "PaneltroveConfiguration";  // "Done"
 
@@ -54,9 +56,5 @@ inline constexpr const char* kWallpaperStyleValue = "WallpaperStyle";
 
 // How often a conversion is tried before the failure box.
 inline constexpr int kConversionAttempts = 3;
-
-// The version as the start-up window and the configuration window write it.
-inline constexpr std::string_view kStartupVersionPrefix = "ver.";
-inline constexpr std::string_view kConfigVersionPrefix = "ver";
 
 }  // namespace pt
