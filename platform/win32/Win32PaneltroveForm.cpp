@@ -16,7 +16,6 @@ Win32PaneltroveForm::Win32PaneltroveForm(Win32Api& api)
     : LaidOutWindow(api, kChangerTitle, kPaneltroveFormLayout, kPaneltroveFormIds) {
     Build(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, nullptr, CW_USEDEFAULT,
           CW_USEDEFAULT);
-    tmpImageBox_ = Control("TmpImageBox");
 }
 
 void Win32PaneltroveForm::Show() {

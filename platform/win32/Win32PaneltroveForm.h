@@ -36,14 +36,10 @@ public:
     // tick ends the program without a run).
     void QuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
 
-    // The picture buffer of the picture conversion; it lies beyond the window's right edge.
-    HWND TmpImageBox() const { return tmpImageBox_; }
-
 protected:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    HWND tmpImageBox_ = nullptr;
     std::function<void()> onActivate_;
     std::function<void()> onStartTimer_;
     bool shownOnce_ = false;
