@@ -118,7 +118,7 @@ protected:
     static inline xcb_atom_t rootAtom = 0, esetrootAtom = 0;
     static inline int pixmapsBefore = 0;
     test::TempFolder folder;
-    const std::string bitmap = folder / "Paneltrove.bmp";
+    const std::string bitmap = folder.At("Paneltrove.bmp");
 };
 
 struct PlacementCase {
@@ -249,7 +249,7 @@ TEST_F(X11Root, NoServerOrNoPictureIsNotAcceptedAndSaysWhy) {
 
     const xcb_pixmap_t before = Published(rootAtom);
     const posix::SetterAnswer noPicture =
-        X11RootWallpaper(xvfb->display()).Set(folder / "missing.bmp", Placement::kTiled);
+        X11RootWallpaper(xvfb->display()).Set(folder.At("missing.bmp"), Placement::kTiled);
     EXPECT_FALSE(noPicture.accepted);
     EXPECT_FALSE(noPicture.answer.empty());
     EXPECT_EQ(Published(rootAtom), before);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "FakePlatform.h"
 #include "PaneltroveForm.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using fake::P;
 using fake::ShownMessage;
+using pt::testing::ErrorOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -51,13 +53,9 @@ protected:
 
     // True when the shared file-system object is there (an operation on it works).
     bool FileSystemObjectSet() {
-        try {
-            attr.GetPathAttributes(picture);
-            return true;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), kObjectNotSet);
-            return false;
-        }
+        const std::int32_t error = ErrorOf([&] { attr.GetPathAttributes(picture); });
+        EXPECT_TRUE(error == 0 || error == kObjectNotSet) << error;
+        return error == 0;
     }
 
     // One tick; true when it ended the program.

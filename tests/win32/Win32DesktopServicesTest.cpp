@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "Bitmap.h"
 #include "ErrorOf.h"
 #include "Win32Api.h"
 #include "Win32Desktop.h"
@@ -132,24 +133,6 @@ protected:
         ::RegCloseKey(key);
     }
 
-    // A 2 × 2 bitmap of 24 bits.
-    void MakeBitmap(const std::string& path) {
-        std::string bmp(54 + 16, '\0');
-        auto put = [&](std::size_t at, std::uint32_t v, int n) {
-            for (int i = 0; i < n; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        };
-        bmp[0] = 'B';
-        bmp[1] = 'M';
-        put(2, static_cast<std::uint32_t>(bmp.size()), 4);
-        put(10, 54, 4);
-        put(14, 40, 4);
-        put(18, 2, 4);
-        put(22, 2, 4);
-        put(26, 1, 2);
-        put(28, 24, 2);
-        MakeFile(path, bmp);
-    }
-
     Stored before;
     TempFolder temp;
     Win32LibraryLoader loader;
@@ -159,7 +142,7 @@ protected:
 
 TEST_F(Win32DesktopTest, ABitmapBecomesTheWallpaperKeptInTheProfile) {
     const std::string path = temp.path() + "\\Paneltrove.bmp";
-    MakeBitmap(path);
+    MakeFile(path, pt::testing::BlackBitmap(2, 2));
     ASSERT_NE(desktop.SystemParametersInfo(kSpiSetDeskWallpaper, 0, path,
                                            kSpifUpdateIniFile | kSpifSendWinIniChange),
               0);
