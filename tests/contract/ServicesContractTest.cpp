@@ -6,6 +6,7 @@
 
 #include "Backend.h"
 #include "ErrorOf.h"
+#include "Rows.h"
 #include "RuntimeError.h"
 #include "Text.h"
 
@@ -218,7 +219,7 @@ const Named kBackends[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, Contract, ::testing::ValuesIn(kBackends),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pt::testing::RowName());
 
 }  // namespace
 }  // namespace pt::contract

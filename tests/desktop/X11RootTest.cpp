@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BmpWriter.h"
+#include "Rows.h"
 #include "TestSession.h"
 #include "X11RootWallpaper.h"
 
@@ -126,6 +127,7 @@ struct PlacementCase {
     Placement placement;
     // The colour that the screen should show at (x, y).
     QRgb (*expected)(const QImage& picture, int x, int y);
+    friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
 
 QRgb Centred(const QImage& p, int x, int y) {
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(X11, Placements,
                                            PlacementCase{"stretched", Placement::kStretched,
                                                          nullptr},
                                            PlacementCase{"none", Placement::kNone, Centred}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pt::testing::RowName());
 
 TEST_F(X11Root, ManyRunsKeepExactlyOnePixmapAndFreeTheEarlierOnes) {
     xcb_pixmap_t previous = 0;

@@ -10,6 +10,7 @@
 #include "ErrorOf.h"
 #include "FakePlatform.h"
 #include "PaneltroveForm.h"
+#include "Rows.h"
 
 namespace pt {
 namespace {
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ObjectCannotBeCreated", std::nullopt,
                     "壁紙設定に失敗しました。\r\n"
                     "ActiveX コンポーネントはオブジェクトを作成できません。 (429)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 }  // namespace
 }  // namespace pt

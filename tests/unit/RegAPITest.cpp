@@ -4,6 +4,7 @@
 #include "FakeDesktop.h"
 #include "FakePlatform.h"
 #include "RegAPI.h"
+#include "Rows.h"
 
 namespace pt {
 namespace {
@@ -47,6 +48,7 @@ struct ModeCase {
     const char* mode;
     const char* tile;  // the text written, "" for no data
     const char* style;
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ModeTable : public RegAPITest, public ::testing::WithParamInterface<ModeCase> {};
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"LeadingSpace", " 1", "", ""}, ModeCase{"LeadingZero", "01", "", ""},
                       ModeCase{"OutOfRange", "3", "", ""},
                       ModeCase{"TrailingNewline", "2\n", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 TEST_F(RegAPITest, ByteCountIsTwiceTheCharactersNotTheBytes) {
     EXPECT_TRUE(reg.SetRegistryText(kHkeyCurrentUser, "Software\\x", "Name", "壁紙"));
@@ -115,6 +117,7 @@ TEST_F(RegAPITest, SetRegistryTextIsTrueOnlyWhenOpenAndWriteSucceed) {
 struct MissingCase {
     const char* name;
     int attributes;  // -1: no entry at all
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MissingBitmap : public RegAPITest, public ::testing::WithParamInterface<MissingCase> {};
@@ -139,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, MissingBitmap,
                                            MissingCase{"Hidden", kAttrHidden},
                                            MissingCase{"System", kAttrSystem},
                                            MissingCase{"Folder", kAttrDirectory}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pt::testing::RowName());
 
 TEST_F(RegAPITest, AReadOnlyOrArchivedBitmapIsPresent) {
     fs.AddFile(bitmap, "BM", kAttrReadOnly | kAttrArchive);

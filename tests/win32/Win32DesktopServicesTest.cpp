@@ -7,6 +7,7 @@
 
 #include "Bitmap.h"
 #include "ErrorOf.h"
+#include "Rows.h"
 #include "Win32Api.h"
 #include "Win32Desktop.h"
 #include "Win32Drives.h"
@@ -59,6 +60,7 @@ struct TextCase {
     std::uint32_t byteCount;
     const char* stored;  // the bytes read back, without the NUL
     std::size_t size;    // their count with the NUL (0: no data)
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Win32RegistryText : public Win32RegistryTest,
@@ -86,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"CountInsideTheTextCutsIt", "12", 1, "1", 2},
                       // "壁紙" is 6 bytes of UTF-8 and 4 of the Japanese code page
                       TextCase{"JapaneseInTheCodePage", "壁紙", 6, "\x95\xc7\x8e\x86", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 TEST_F(Win32RegistryTest, KeysAreCreatedOnceOpenedAgainAndNamesIgnoreCase) {
     RegistryKey first = 0, again = 0, nested = 0;
