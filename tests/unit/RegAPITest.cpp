@@ -83,8 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
     pt::testing::RowName());
 
 TEST_F(RegAPITest, ByteCountIsTwiceTheCharactersNotTheBytes) {
-    EXPECT_TRUE(reg.SetRegistryText(kHkeyCurrentUser, "Software\\x", "Name", "壁紙"));
-    EXPECT_THAT(registry.byteCounts, ElementsAre(4u));
+    // "abβ": 3 characters, 4 bytes of UTF-8.
+    EXPECT_TRUE(reg.SetRegistryText(kHkeyCurrentUser, "Software\\x", "Name", "abβ"));
+    EXPECT_THAT(registry.byteCounts, ElementsAre(6u));
+    // "壁紙": 2 characters, 6 bytes: the count ends inside the second one, which no
+    // registry takes.
+    EXPECT_FALSE(reg.SetRegistryText(kHkeyCurrentUser, "Software\\x", "Name", "壁紙"));
+    EXPECT_THAT(log, ::testing::Contains("set Name type=1 bytes=4 data=壁紙 -> 1113"));
 }
 
 TEST_F(RegAPITest, AFailedFirstWriteIsFollowedByTheSecondAndTheWallpaper) {
