@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,38 +6,36 @@
 #include <sstream>
 
 #include "Backend.h"
+#include "IniRegistry.h"
+#include "PosixDrives.h"
 #include "PosixFileSystem.h"
 #include "PosixFileSystemObject.h"
 #include "PosixProgramLock.h"
 #include "QtSettingsStore.h"
+#include "TempFolder.h"
 
 namespace pt::contract {
 
 namespace {
 
+// The settings and the registry text values in the temporary folder; the drives are the
+// machine's own mounts.
 class PosixBackend : public Backend {
 public:
     PosixBackend() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "pt-contract-XXXXXX").string();
-        root_ = mkdtemp(tmpl.data());
-        std::filesystem::create_directory(root_ + "/config");
-        setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
-        std::filesystem::create_directory(root_ + "/work");
+        std::filesystem::create_directory(temp_.At("config"));
+        setenv("XDG_CONFIG_HOME", temp_.At("config").c_str(), 1);
+        std::filesystem::create_directory(Root());
     }
-    ~PosixBackend() override {
-        std::error_code ec;
-        for (auto& e : std::filesystem::recursive_directory_iterator(root_, ec)) {
-            ::chmod(e.path().c_str(), 0755);
-        }
-        std::filesystem::remove_all(root_, ec);
-    }
-    std::string Root() override { return root_ + "/work"; }
+    std::string Root() override { return temp_.At("work"); }
     FileSystem& Files() override { return fs_; }
     FileSystemObject& Object() override { return fso_; }
     SettingsStore& Settings() override { return settings_; }
     std::unique_ptr<ProgramLock> NewLock() override {
         return std::make_unique<qt::PosixProgramLock>();
     }
+    pt::Drives& Drives() override { return drives_; }
+    pt::Registry& Registry() override { return registry_; }
     void MakeFolder(const std::string& path) override {
         std::filesystem::create_directories(path);
     }
@@ -57,12 +54,20 @@ public:
         ::stat(path.c_str(), &st);
         ::chmod(path.c_str(), readOnly ? (st.st_mode & ~0222) : (st.st_mode | S_IWUSR));
     }
+    void MakeHiddenFolder(const std::string& path) override { MakeFolder(path); }
+    std::string KeyRoot() override { return "Software\\Paneltrove contract"; }
+    std::optional<std::string> RegistryText(const std::string& subkey,
+                                            const std::string& name) override {
+        return qt::IniRegistry(registry_.file()).ReadText(subkey, name);
+    }
 
 private:
-    std::string root_;
+    pt::testing::TempFolder temp_{"pt-contract-"};
     qt::PosixFileSystem fs_;
     qt::PosixFileSystemObject fso_;
     qt::QtSettingsStore settings_;
+    qt::PosixDrives drives_{fs_};
+    qt::IniRegistry registry_{temp_.At("config/Paneltrove/Registry.ini")};
 };
 
 }  // namespace

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "Backend.h"
 #include "ErrorOf.h"
+#include "Rows.h"
 #include "RuntimeError.h"
 #include "Text.h"
 
 namespace pt::contract {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
@@ -208,6 +211,182 @@ TEST_P(Contract, SettingsKeepTextExactlyAndFallBackOnlyWhenAbsent) {
     EXPECT_EQ(s.Get("Other", "FileListConf", "SourceDir", "none"), "none");
 }
 
+// The drives: each backend's own, listed as its platform lists them; what holds for every
+// one of them is below.
+
+// `name` in `folder`, with one separator between them also at a root ("/", "C:\\").
+std::string In(const std::string& folder, const std::string& name) {
+    return folder.back() == kSep ? folder + name : JoinPath(folder, name);
+}
+
+// The path with "/" written as the build's separator.
+std::string S(std::string path) {
+    for (char& c : path) c = c == '/' ? kSep : c;
+    return path;
+}
+
+TEST_P(Contract, EveryListedDriveIsListedOnceAndNamesItself) {
+    Drives& d = b->Drives();
+    const std::vector<Drive> drives = d.List();
+    ASSERT_FALSE(drives.empty());
+    std::set<std::string> roots;
+    for (const Drive& drive : drives) {
+        SCOPED_TRACE(drive.root);
+        EXPECT_TRUE(roots.insert(drive.root).second);
+        EXPECT_FALSE(drive.text.empty());
+        EXPECT_EQ(d.DriveOf(drive.root), drive.root);
+        EXPECT_EQ(d.DriveOf(In(drive.root, "pt-none")), drive.root);
+        EXPECT_EQ(d.DriveOf(In(drive.root, S("pt-none/.."))), drive.root);
+        // Its root opens as itself, separator kept; above it, the drive is the one of the
+        // folder that opens there: the path is resolved as text before its drive is told.
+        OpenedFolder root, above;
+        const std::int32_t error = ErrorOf([&] {
+            root = d.OpenFolder(drive.root);
+            above = d.OpenFolder(In(drive.root, ".."));
+        });
+        if (error == kDeviceUnavailable || error == kPermissionDenied) continue;
+        ASSERT_EQ(error, 0);
+        EXPECT_EQ(root.path, drive.root);
+        EXPECT_EQ(d.DriveOf(In(drive.root, "..")), d.DriveOf(above.path));
+    }
+}
+
+TEST_P(Contract, APathsDriveIsToldFromItsTextAlone) {
+    Drives& d = b->Drives();
+    const std::string drive = d.DriveOf(b->Root());
+    std::vector<std::string> roots;
+    for (const Drive& listed : d.List()) roots.push_back(listed.root);
+    EXPECT_THAT(roots, Contains(drive));
+    for (const std::string& path :
+         {At("missing"), At(S("a//b")), At("."), At(S("missing/..")), b->Root() + kSep}) {
+        EXPECT_EQ(d.DriveOf(path), drive) << path;
+    }
+    for (const std::string& none :
+         {std::string(), std::string("Music"), S("pics/a.jpg"), S("//server/share"), S("./a")}) {
+        EXPECT_EQ(d.DriveOf(none), "") << none;
+    }
+}
+
+TEST_P(Contract, ADriveOpensAtTheCurrentFolderWhenItLiesThere) {
+    Drives& d = b->Drives();
+    const std::string current = b->Files().CurrentFolder();
+    EXPECT_EQ(d.CurrentFolderOf(d.DriveOf(current)), current);
+    for (const Drive& drive : d.List()) {
+        std::string folder;
+        if (ErrorOf([&] { folder = d.CurrentFolderOf(drive.root); }) != 0) continue;  // not ready
+        EXPECT_EQ(d.DriveOf(folder), drive.root) << drive.root;
+    }
+}
+
+TEST_P(Contract, AFolderOpensWithItsVisibleSubFoldersSortedIgnoringCase) {
+    for (const std::string& name :
+         {std::string("beta"), std::string("Alpha"), std::string("Gamma"), S("Gamma/写真")}) {
+        b->MakeFolder(At(name));
+    }
+    b->MakeHiddenFolder(At(".hidden"));
+    b->MakeFile(At("file.txt"), "x");
+    const OpenedFolder opened = b->Drives().OpenFolder(b->Root());
+    EXPECT_EQ(opened.path, b->Root());
+    EXPECT_THAT(opened.subFolders, ElementsAre("Alpha", "beta", "Gamma"));
+    EXPECT_THAT(b->Drives().OpenFolder(At("Gamma")).subFolders, ElementsAre("写真"));
+    EXPECT_THAT(b->Drives().OpenFolder(At("beta")).subFolders, IsEmpty());
+}
+
+TEST_P(Contract, AFoldersPathIsResolvedAsText) {
+    for (const char* name : {"a", "a/b", "a/c"}) b->MakeFolder(At(S(name)));
+    const std::pair<const char*, const char*> cases[] = {
+        {"/", ""},          {"/a/b/", "/a/b"},       {"/a//b", "/a/b"},
+        {"/a/./b", "/a/b"}, {"/a/b/../c", "/a/c"},   {"/a/b/..", "/a"},
+        {"/a/b/.", "/a/b"}, {"/./a/../a/b", "/a/b"}, {"/a/b/../../a", "/a"},
+    };
+    for (const auto& [path, resolved] : cases) {
+        OpenedFolder opened;
+        EXPECT_EQ(ErrorOf([&] { opened = b->Drives().OpenFolder(b->Root() + S(path)); }), 0)
+            << path;
+        EXPECT_EQ(opened.path, b->Root() + S(resolved)) << path;
+    }
+    const std::string drive = b->Drives().DriveOf(b->Root());
+    EXPECT_EQ(b->Drives().OpenFolder(In(drive, "..")).path, drive);  // nothing above a root
+}
+
+TEST_P(Contract, WhatIsNoFolderIsPathNotFound) {
+    b->MakeFile(At("file.txt"), "x");
+    for (const std::string& path : {At("file.txt"), At("missing"), At(S("missing/x")),
+                                    At(S("file.txt/x")), std::string("relative")}) {
+        EXPECT_EQ(ErrorOf([&] { b->Drives().OpenFolder(path); }), kPathNotFound) << path;
+    }
+}
+
+// The registry text values, under the backend's own key of the current user.
+
+struct WrittenText {
+    const char* value;
+    std::uint32_t byteCount;
+    const char* stored;
+};
+
+TEST_P(Contract, RegistryTextIsStoredUpToItsByteCountAndItsNul) {
+    Registry& r = b->Registry();
+    const std::string subkey = b->KeyRoot() + "\\Control Panel\\desktop";
+    const WrittenText rows[] = {
+        {"1", 2, "1"}, {"", 0, ""},         {"2", 40, "2"},        {"12", 1, "1"},
+        {"0", 0, ""},  {"壁紙", 6, "壁紙"}, {"壁紙", 100, "壁紙"},
+    };
+    for (const WrittenText& row : rows) {
+        SCOPED_TRACE(std::string(row.value) + " " + std::to_string(row.byteCount));
+        RegistryKey key = 0;
+        ASSERT_EQ(r.CreateKey(kHkeyCurrentUser, subkey, key), kRegistrySuccess);
+        EXPECT_EQ(r.SetValueEx(key, "TileWallpaper", 0, kRegSz, row.value, row.byteCount),
+                  kRegistrySuccess);
+        EXPECT_EQ(r.CloseKey(key), kRegistrySuccess);
+        EXPECT_EQ(b->RegistryText(subkey, "TileWallpaper").value_or("<none>"), row.stored);
+    }
+}
+
+TEST_P(Contract, RegistryKeyAndValueNamesIgnoreLetterCase) {
+    Registry& r = b->Registry();
+    const std::string subkey = b->KeyRoot() + "\\Control Panel\\desktop";
+    RegistryKey key = 0;
+    ASSERT_EQ(r.CreateKey(kHkeyCurrentUser, subkey, key), kRegistrySuccess);
+    EXPECT_EQ(r.SetValueEx(key, "TileWallpaper", 0, kRegSz, "1", 2), kRegistrySuccess);
+    EXPECT_EQ(r.CloseKey(key), kRegistrySuccess);
+    ASSERT_EQ(r.CreateKey(kHkeyCurrentUser, UpperCase(subkey), key), kRegistrySuccess);
+    EXPECT_EQ(r.SetValueEx(key, "tilewallpaper", 0, kRegSz, "2", 2), kRegistrySuccess);
+    EXPECT_EQ(r.CloseKey(key), kRegistrySuccess);
+    EXPECT_EQ(b->RegistryText(subkey, "TileWallpaper").value_or("<none>"), "2");
+    EXPECT_EQ(b->RegistryText(UpperCase(subkey), "TILEWALLPAPER").value_or("<none>"), "2");
+}
+
+TEST_P(Contract, ARegistryKeyOpensUnderAKeyThatWasOpened) {
+    Registry& r = b->Registry();
+    RegistryKey parent = 0, child = 0;
+    ASSERT_EQ(r.CreateKey(kHkeyCurrentUser, b->KeyRoot(), parent), kRegistrySuccess);
+    ASSERT_EQ(r.CreateKey(parent, "Control Panel\\desktop", child), kRegistrySuccess);
+    EXPECT_EQ(r.SetValueEx(child, "WallpaperStyle", 0, kRegSz, "2", 2), kRegistrySuccess);
+    EXPECT_EQ(r.CloseKey(child), kRegistrySuccess);
+    EXPECT_EQ(r.CloseKey(parent), kRegistrySuccess);
+    EXPECT_EQ(b->RegistryText(b->KeyRoot() + "\\Control Panel\\desktop", "WallpaperStyle")
+                  .value_or("<none>"),
+              "2");
+}
+
+TEST_P(Contract, RegistryWritesThatCannotBeMadeChangeNothing) {
+    Registry& r = b->Registry();
+    const std::string subkey = b->KeyRoot() + "\\Control Panel\\desktop";
+    RegistryKey key = 0;
+    ASSERT_EQ(r.CreateKey(kHkeyCurrentUser, subkey, key), kRegistrySuccess);
+    EXPECT_EQ(r.SetValueEx(key, "TileWallpaper", 0, kRegSz, "1", 2), kRegistrySuccess);
+    // A byte count that ends inside a character: no registry holds half a character.
+    EXPECT_NE(r.SetValueEx(key, "TileWallpaper", 0, kRegSz, "壁紙", 4), kRegistrySuccess);
+    EXPECT_NE(r.SetValueEx(key, "Other", 0, kRegSz, "壁紙", 4), kRegistrySuccess);
+    EXPECT_EQ(r.CloseKey(key), kRegistrySuccess);
+    // A key once closed takes no value and closes no more.
+    EXPECT_NE(r.SetValueEx(key, "TileWallpaper", 0, kRegSz, "2", 2), kRegistrySuccess);
+    EXPECT_NE(r.CloseKey(key), kRegistrySuccess);
+    EXPECT_EQ(b->RegistryText(subkey, "TileWallpaper").value_or("<none>"), "1");
+    EXPECT_FALSE(b->RegistryText(subkey, "Other").has_value());
+}
+
 const Named kBackends[] = {
     {"Fake", &MakeFakeBackend},
 #ifdef _WIN32
@@ -218,7 +397,7 @@ const Named kBackends[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Backends, Contract, ::testing::ValuesIn(kBackends),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pt::testing::RowName());
 
 }  // namespace
 }  // namespace pt::contract

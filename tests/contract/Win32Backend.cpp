@@ -1,12 +1,15 @@
-// The Win32 services for real, in a temporary folder of their own; the settings under a
-// registry key of their own, deleted afterwards.
+// The Win32 services for real, in a temporary folder of their own; the settings and the
+// registry text values under registry keys of their own, deleted afterwards; the drives
+// are the system's own letters.
 #include "Backend.h"
 #include "RegistrySettingsStore.h"
 #include "Win32Api.h"
+#include "Win32Drives.h"
 #include "Win32FileSystem.h"
 #include "Win32FileSystemObject.h"
 #include "Win32LibraryLoader.h"
 #include "Win32ProgramLock.h"
+#include "Win32Registry.h"
 #include "Win32Testing.h"
 
 namespace pt::contract {
@@ -18,7 +21,10 @@ namespace t = win32::testing;
 class Win32Backend : public Backend {
   public:
     Win32Backend() { t::MakeFolder(Root()); }
-    ~Win32Backend() override { t::DeleteRegistryTree(settingsKey_); }
+    ~Win32Backend() override {
+        t::DeleteRegistryTree(settingsKey_);
+        t::DeleteRegistryTree(keyRoot_);
+    }
     std::string Root() override { return temp_.path() + "\\work"; }
     FileSystem& Files() override { return fs_; }
     FileSystemObject& Object() override { return *fso_; }
@@ -26,6 +32,8 @@ class Win32Backend : public Backend {
     std::unique_ptr<ProgramLock> NewLock() override {
         return std::make_unique<win32::Win32ProgramLock>(api_);
     }
+    pt::Drives& Drives() override { return drives_; }
+    pt::Registry& Registry() override { return registry_; }
     void MakeFolder(const std::string& path) override { t::MakeFolder(path); }
     void MakeFile(const std::string& path, const std::string& content) override {
         t::MakeFile(path, content);
@@ -37,15 +45,39 @@ class Win32Backend : public Backend {
         t::SetAttributes(path,
                          readOnly ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~FILE_ATTRIBUTE_READONLY));
     }
+    void MakeHiddenFolder(const std::string& path) override {
+        t::MakeFolder(path);
+        t::SetAttributes(path, FILE_ATTRIBUTE_HIDDEN);
+    }
+    std::string KeyRoot() override { return keyRoot_; }
+    // Read with the wide functions, so the text comes back whatever the code page.
+    std::optional<std::string> RegistryText(const std::string& subkey,
+                                            const std::string& name) override {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, t::W(subkey).c_str(), 0, KEY_QUERY_VALUE, &key) !=
+            ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        wchar_t data[256] = {};
+        DWORD type = 0, size = sizeof data - sizeof(wchar_t);
+        const LONG rc = ::RegQueryValueExW(key, t::W(name).c_str(), nullptr, &type,
+                                           reinterpret_cast<BYTE*>(data), &size);
+        ::RegCloseKey(key);
+        if (rc != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+        return t::U(data);  // up to the first NUL
+    }
 
   private:
-    t::TempFolder temp_;
+    t::TempFolder temp_{"pt-contract-"};
     std::string settingsKey_ = "Software\\" + t::UniqueName("Paneltrove contract ");
+    std::string keyRoot_ = "Software\\" + t::UniqueName("Paneltrove contract registry ");
     win32::Win32LibraryLoader loader_;
     win32::Win32Api api_{loader_};
     win32::Win32FileSystem fs_{api_};
     std::unique_ptr<FileSystemObject> fso_ = win32::Win32FileSystemObjectFactory(api_).Create();
     win32::RegistrySettingsStore settings_{api_, settingsKey_};
+    win32::Win32Drives drives_{api_};
+    win32::Win32Registry registry_{api_};
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Bitmap.h"
 #include "BmpWriter.h"
 #include "ByteReader.h"
 #include "Complete.h"
@@ -19,6 +20,7 @@
 #include "HostilePictures.h"
 #include "PhotoYcc.h"
 #include "Sniff.h"
+#include "TempFolder.h"
 
 namespace pt::codec {
 namespace {
@@ -146,20 +148,12 @@ TEST(Sniff, TheFileOwnBytesNameTheFormat) {
 
 class BmpFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pt-bmp-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir);
-        path = (dir / "Paneltrove.bmp").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
     Bytes Content() {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path dir;
-    std::string path;
+    testing::TempFolder dir{"pt-bmp-"};
+    const std::string path = dir.At("Paneltrove.bmp");
 };
 
 TEST_F(BmpFileTest, RowsGoBottomUpPaddedToFourBytesAfterTheTwoHeaders) {
@@ -208,18 +202,18 @@ TEST_F(BmpFileTest, TheOldFileStaysUntilTheNewOneIsCompleteAndThenIsReplaced) {
     }
     const Bytes kept = Content();
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous bitmap");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
     BmpFile bmp(path);
     ASSERT_EQ(bmp.Begin(1, 1), kOk);
     ASSERT_EQ(bmp.PutRow(0), kOk);
     ASSERT_EQ(bmp.Commit(), kOk);
     EXPECT_EQ(Content().size(), 58u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(BmpFileTest, AFolderThatIsNotThereCannotBeWritten) {
-    BmpFile bmp((dir / "missing" / "Paneltrove.bmp").string());
+    BmpFile bmp(dir.At("missing/Paneltrove.bmp"));
     EXPECT_EQ(bmp.Begin(1, 1), kCannotWrite);
     EXPECT_NE(bmp.error(), 0);
 }
@@ -441,15 +435,9 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
         png.insert(png.end(), type, type + 4);
         Append(png, {0, 1, 2, 3, 4});  // one byte of data, the checksum
     }
-    Bytes rle = Text("BM");
-    rle.resize(54, 0);
-    rle[10] = 54;
-    rle[14] = 40;
-    rle[18] = rle[22] = 2;  // 2 x 2
-    rle[26] = 1;
-    rle[28] = 8;
-    rle[30] = 1;                                        // RLE8
-    Append(rle, {2, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1});  // a run, a row end, 3 as they are
+    // 2 x 2 in RLE8: a run, a row end, 3 pixels as they are, the end.
+    const Bytes rle = Text(testing::BitmapFile(
+        {2, 2, 8, 1}, std::string("\x02\x07\x00\x00\x00\x03\x01\x02\x03\x00\x00\x01", 12)));
     const struct {
         const char* name;
         Bytes file;

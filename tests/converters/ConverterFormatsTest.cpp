@@ -22,8 +22,8 @@ using namespace pt::testing;
 
 // The reference pictures, made once: a 67x45 picture (odd width, so rows are padded),
 // its grey and two-colour forms, reduced palettes, and the Photo CD sizes.
-const ScratchDir& References() {
-    static ScratchDir dir;
+const TempFolder& References() {
+    static TempFolder dir;
     static const bool made = Shell(
         dir.path(),
         "gm convert -size 67x45 gradient:red-blue -fill yellow -draw 'rectangle 3,3 20,12'"

@@ -11,6 +11,7 @@
 
 #include "Converters.h"
 #include "DlLibraryLoader.h"
+#include "ErrorOf.h"
 #include "TestPictures.h"
 
 namespace pt {
@@ -48,7 +49,7 @@ protected:
         return dir.At(to);
     }
 
-    ScratchDir dir;
+    TempFolder dir;
     qt::DlLibraryLoader loader;
     Converters converters{loader};
 };
@@ -194,12 +195,7 @@ TEST_F(Refusals, AnExifRotatedJpegComesOutUpright) {
 
 TEST_F(Refusals, AMissingLibraryOrEntryRaisesTheRuntimeErrorAtTheFirstCall) {
     auto errorOf = [&](LazyFunction<ConverterFunction> entry) {
-        try {
-            Convert(entry, dir.At("r.png"), dir.At("x.bmp"));
-        } catch (const RuntimeError& e) {
-            return e.number();
-        }
-        return 0;
+        return ErrorOf([&] { Convert(entry, dir.At("r.png"), dir.At("x.bmp")); });
     };
     EXPECT_EQ(errorOf({loader, "libnothere.so", "autoconv"}), kDllLoadError);
     EXPECT_EQ(errorOf({loader, kImgConvLibrary, "nothere"}), kDllEntryNotFound);

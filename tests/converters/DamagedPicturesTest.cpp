@@ -40,7 +40,7 @@ std::function<std::size_t(std::size_t)> Less(std::size_t bytes) {
 class DamagedPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new ScratchDir;
+        dir = new TempFolder;
         ASSERT_TRUE(
             Shell(dir->path(),
                   "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
@@ -94,7 +94,7 @@ protected:
         return took;
     }
 
-    static inline ScratchDir* dir = nullptr;
+    static inline TempFolder* dir = nullptr;
     qt::DlLibraryLoader loader;
     Converters converters{loader};
     qt::QtPictureFiles files;

@@ -2,6 +2,7 @@
 // GraphicsMagick second, our bitmap writer, the image box.
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "GmFallbackLoader.h"
 #include "ImgAPI.h"
 #include "QtPictures.h"
@@ -34,7 +35,7 @@ protected:
         EXPECT_LE(Compare(*got, *expected).max, maxDiff);
     }
 
-    ScratchDir dir;
+    TempFolder dir;
     qt::QtPictureFiles files;
     qt::GmFallbackLoader gdiplus;
     qt::QtPictureFactory factory;
@@ -138,12 +139,7 @@ TEST_F(LinuxPictures, ADamagedTiffReadByBothLoadersInTurnIsRefusedByBothEveryTim
 }
 
 TEST_F(LinuxPictures, TheStandardLoaderRaisesTheFilesOwnErrorForAMissingFile) {
-    try {
-        files.LoadPicture(dir.At("missing.png"));
-        FAIL();
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), kFileNotFound);
-    }
+    EXPECT_EQ(ErrorOf([&] { files.LoadPicture(dir.At("missing.png")); }), kFileNotFound);
     EXPECT_THROW(files.SavePicture(nullptr, out), RuntimeError);
 }
 

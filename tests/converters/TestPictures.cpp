@@ -5,23 +5,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace pt::testing {
-
-namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() {
-    std::string tmpl = (fs::temp_directory_path() / "pt-conv-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 bool Shell(const std::string& dir, const std::string& command) {
     const std::string line = "cd '" + dir + "' && { " + command + " ; } >/dev/null 2>&1";

@@ -34,7 +34,7 @@ protected:
         if (display) setenv("DISPLAY", display, 1);
     }
     void SetUp() override {
-        std::filesystem::create_directories(folder / "data");
+        std::filesystem::create_directories(folder.At("data"));
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         picture.setPixel(0, 0, qRgb(255, 0, 0));
@@ -47,7 +47,7 @@ protected:
     void TearDown() override { qt::QtMessageBox::SetResponder(nullptr); }
 
     bool Apply(const std::string& mode) {
-        qt::IniRegistry registry(folder / "config/Paneltrove/Registry.ini");
+        qt::IniRegistry registry(folder.At("config/Paneltrove/Registry.ini"));
         qt::LinuxDesktop desktop(registry);
         qt::PosixFileSystem files;
         DirListing listing(files);
@@ -57,7 +57,7 @@ protected:
     }
 
     test::TempFolder folder;
-    const std::string bitmap = folder / "data/Paneltrove.bmp";
+    const std::string bitmap = folder.At("data/Paneltrove.bmp");
     std::vector<std::string> shown;
 };
 
@@ -87,7 +87,7 @@ TEST_F(ChangerOnLinux, WithoutADesktopOneBoxSaysTheWallpaperCouldNotBeSet) {
     EXPECT_THAT(shown, ElementsAre("Paneltrove: 壁紙を設定できませんでした。\r\n"
                                    "対応しているデスクトップが見つかりません。"));
     // The placement was written all the same, where the desktop service reads it.
-    qt::IniRegistry registry(folder / "config/Paneltrove/Registry.ini");
+    qt::IniRegistry registry(folder.At("config/Paneltrove/Registry.ini"));
     EXPECT_EQ(registry.ReadText(kDesktopSubkey, kTileWallpaperValue), "0");
     EXPECT_EQ(registry.ReadText(kDesktopSubkey, kWallpaperStyleValue), "0");
 }

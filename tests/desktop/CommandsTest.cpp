@@ -115,8 +115,8 @@ protected:
     // A stand-in swaymsg first on PATH: it writes each argument on a line of its own and
     // ends with the status it is given.
     void StandIn(int status, const std::string& output) {
-        const std::string script = bin / "swaymsg";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (bin / "args")
+        const std::string script = bin.At("swaymsg");
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << bin.At("args")
                               << "'\nprintf '%s' '" << output << "'\nexit " << status << "\n";
         ::chmod(script.c_str(), 0755);
         const char* path = std::getenv("PATH");
@@ -125,7 +125,7 @@ protected:
     }
     void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
     std::string Args() const {
-        std::ifstream in(bin / "args");
+        std::ifstream in(bin.At("args"));
         std::stringstream s;
         s << in.rdbuf();
         return s.str();

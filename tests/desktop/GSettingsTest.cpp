@@ -22,8 +22,8 @@ protected:
     static void SetUpTestSuite() {
         home = new test::TempFolder;
         setenv("GSETTINGS_BACKEND", "keyfile", 1);
-        setenv("XDG_CONFIG_HOME", (*home / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (*home / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home->At("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", home->At("data").c_str(), 1);
         setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
         unsetenv("GSETTINGS_SCHEMA_DIR");
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -34,7 +34,7 @@ protected:
     static std::optional<std::string> Stored(const char* key) {
         GKeyFile* file = g_key_file_new();
         std::optional<std::string> result;
-        const std::string path = *home / "config/glib-2.0/settings/keyfile";
+        const std::string path = home->At("config/glib-2.0/settings/keyfile");
         if (g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
             gchar* text = g_key_file_get_value(file, "org/gnome/desktop/background", key, nullptr);
             if (text) {
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
     // A space and letters outside ASCII: the URI carries them percent-encoded.
-    const std::string file = *home / "壁 紙.bmp";
+    const std::string file = home->At("壁 紙.bmp");
     for (const auto& [placement, options] :
          {std::pair{Placement::kCentred, "centered"}, std::pair{Placement::kTiled, "wallpaper"},
           std::pair{Placement::kStretched, "stretched"}}) {
@@ -81,7 +81,7 @@ TEST_F(GnomeBackground, NoneGivenLeavesTheDesktopsOwnPlacement) {
     g_settings_set_string(settings, "picture-options", "zoom");
     g_settings_sync();
     g_object_unref(settings);
-    const std::string file = *home / "a.bmp";
+    const std::string file = home->At("a.bmp");
     ASSERT_TRUE(GSettingsWallpaper(qt::kGnomeBackground).Set(file, Placement::kNone).accepted);
     EXPECT_EQ(Stored("picture-options"), "zoom");
     EXPECT_EQ(Stored("picture-uri"), "file://" + file);
@@ -91,7 +91,7 @@ TEST_F(GnomeBackground, AMissingSchemaIsNotAcceptedAndNamed) {
     constexpr qt::GSettingsTarget kAbsent{"Test", "org.example.absent.background", "picture-uri",
                                              true, false};
     const qt::SetterAnswer a =
-        GSettingsWallpaper(kAbsent).Set(*home / "a.bmp", Placement::kTiled);
+        GSettingsWallpaper(kAbsent).Set(home->At("a.bmp"), Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_NE(a.answer.find("org.example.absent.background"), std::string::npos) << a.answer;
 }

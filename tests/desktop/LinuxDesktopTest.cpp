@@ -46,7 +46,7 @@ std::int32_t Write(IniRegistry& reg, const std::string& subkey, const std::strin
 class Store : public ::testing::Test {
 protected:
     test::TempFolder folder;
-    IniRegistry reg{folder / "Paneltrove/Registry.ini"};
+    IniRegistry reg{folder.At("Paneltrove/Registry.ini")};
 };
 
 TEST_F(Store, KeepsTextByKeyAndNameWhateverTheirCaseInAFileReadableByHand) {
@@ -73,7 +73,7 @@ TEST_F(Store, StoresTheTextBeforeItsNulWithinTheByteCount) {
 }
 
 TEST_F(Store, KeepsWhatElseTheFileHolds) {
-    fs::create_directories(folder / "Paneltrove");
+    fs::create_directories(folder.At("Paneltrove"));
     std::ofstream(reg.file()) << "# mine\n[HKEY_CURRENT_USER\\Other]\nA=1\n";
     ASSERT_EQ(Write(reg, "Control Panel\\desktop", "TileWallpaper", "1", 2), 0);
     EXPECT_THAT(Read(reg.file()), HasSubstr("# mine\n"));
@@ -91,8 +91,8 @@ TEST_F(Store, ReportsStatusNumbersAndRaisesNothing) {
     EXPECT_EQ(reg.SetValueEx(key, "A", 0, kRegSz, "1", 2), EBADF);
     EXPECT_EQ(reg.CloseKey(key), EBADF);
 
-    std::ofstream(folder / "file") << "x";
-    IniRegistry blocked(folder / "file/Registry.ini");  // its folder is a file
+    std::ofstream(folder.At("file")) << "x";
+    IniRegistry blocked(folder.At("file/Registry.ini"));  // its folder is a file
     EXPECT_NE(Write(blocked, "K", "A", "1", 2), 0);
 }
 
@@ -189,7 +189,7 @@ protected:
         return names;
     }
 
-    const std::string program = folder / "data";
+    const std::string program = folder.At("data");
     const std::string bitmap = program + "/Paneltrove.bmp";
     StandInSetter::Log log;
     DesktopFailure failure;

@@ -75,17 +75,6 @@ PrivateBus::PrivateBus() {
     if (address_.empty()) throw std::runtime_error("dbus-daemon did not start");
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "paneltrove-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 void EnsureQtApplication() {
     static int argc = 1;
     static char name[] = "desktop_tests";

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace pt::test {
 
 // A child process that is ended (SIGTERM, then waited for) when the object goes.
@@ -51,19 +53,7 @@ private:
     std::optional<Child> child_;
 };
 
-// A fresh folder under the system's temporary folder, removed with its content.
-class TempFolder {
-public:
-    TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using pt::testing::TempFolder;
 
 // Makes the process's QCoreApplication when there is none yet (the JavaScript engine and
 // QtDBus want one).

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BmpWriter.h"
+#include "Rows.h"
 #include "TestSession.h"
 #include "X11RootWallpaper.h"
 
@@ -118,7 +119,7 @@ protected:
     static inline xcb_atom_t rootAtom = 0, esetrootAtom = 0;
     static inline int pixmapsBefore = 0;
     test::TempFolder folder;
-    const std::string bitmap = folder / "Paneltrove.bmp";
+    const std::string bitmap = folder.At("Paneltrove.bmp");
 };
 
 struct PlacementCase {
@@ -126,6 +127,7 @@ struct PlacementCase {
     Placement placement;
     // The colour that the screen should show at (x, y).
     QRgb (*expected)(const QImage& picture, int x, int y);
+    friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
 
 QRgb Centred(const QImage& p, int x, int y) {
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(X11, Placements,
                                            PlacementCase{"stretched", Placement::kStretched,
                                                          nullptr},
                                            PlacementCase{"none", Placement::kNone, Centred}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pt::testing::RowName());
 
 TEST_F(X11Root, ManyRunsKeepExactlyOnePixmapAndFreeTheEarlierOnes) {
     xcb_pixmap_t previous = 0;
@@ -249,7 +251,7 @@ TEST_F(X11Root, NoServerOrNoPictureIsNotAcceptedAndSaysWhy) {
 
     const xcb_pixmap_t before = Published(rootAtom);
     const qt::SetterAnswer noPicture =
-        X11RootWallpaper(xvfb->display()).Set(folder / "missing.bmp", Placement::kTiled);
+        X11RootWallpaper(xvfb->display()).Set(folder.At("missing.bmp"), Placement::kTiled);
     EXPECT_FALSE(noPicture.accepted);
     EXPECT_FALSE(noPicture.answer.empty());
     EXPECT_EQ(Published(rootAtom), before);

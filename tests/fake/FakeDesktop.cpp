@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Text.h"
+
 namespace pt::fake {
 
 namespace {
@@ -19,15 +21,31 @@ std::string Hex(std::uint32_t v) {
     return buf;
 }
 
+// False when the text ends inside a UTF-8 character.
+bool WholeCharacters(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        i += lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    }
+    return i == text.size();
+}
+
 }  // namespace
+
+bool RegistryNameLess::operator()(const std::string& a, const std::string& b) const {
+    return UpperCase(a) < UpperCase(b);
+}
 
 std::int32_t FakeRegistry::CreateKey(RegistryKey root, const std::string& subkey,
                                      RegistryKey& key) {
-    const std::int32_t r = Take(createResults);
+    std::int32_t r = Take(createResults);
+    const auto parent = open_.find(root);
+    if (r == 0 && root != kHkeyCurrentUser && parent == open_.end()) r = 6;  // invalid handle
     log_.push_back("create " + Hex(root) + " " + subkey + " -> " + std::to_string(r));
     if (r != 0) return r;
     key = next_++;
-    open_[key] = subkey;
+    open_[key] = parent == open_.end() ? subkey : parent->second + "\\" + subkey;
     return 0;
 }
 
@@ -39,6 +57,7 @@ std::int32_t FakeRegistry::SetValueEx(RegistryKey key, const std::string& name,
     // The bytes a real store takes: the text and its NUL, never more than that.
     const std::string withNul = data + '\0';
     const std::string bytes = withNul.substr(0, byteCount);
+    if (r == 0 && !WholeCharacters(bytes.substr(0, bytes.find('\0')))) r = 1113;
     log_.push_back("set " + name + " type=" + std::to_string(type) + " bytes=" +
                    std::to_string(byteCount) + " data=" + data + " -> " + std::to_string(r));
     if (r != 0) return r;

@@ -20,6 +20,15 @@ namespace pt::fake {
 //   "desktop 20 0 /prog/Paneltrove.bmp 3 -> 1"
 using CallLog = std::vector<std::string>;
 
+// Key and value names as the registry compares them: ASCII letter case ignored.
+struct RegistryNameLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// Keys open under the current user or under a key it opened (6 for any other root); key
+// and value names found in any letter case. A write is refused (87) under a key that is
+// not open or with `reserved` other than 0, and (1113, as on Windows) when the text ends
+// inside a character.
 class FakeRegistry : public Registry {
 public:
     explicit FakeRegistry(CallLog& log) : log_(log) {}
@@ -34,8 +43,9 @@ public:
     std::deque<std::int32_t> createResults;
     std::deque<std::int32_t> setResults;
 
-    // What was stored: "subkey\name" -> the bytes written (text, NUL), as given.
-    std::map<std::string, std::string> values;
+    // What was stored: "subkey\name" (spelled as first written) -> the bytes written
+    // (text, NUL), as given.
+    std::map<std::string, std::string, RegistryNameLess> values;
     // Byte count of each successful write, in order.
     std::vector<std::uint32_t> byteCounts;
 

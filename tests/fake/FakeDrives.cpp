@@ -26,6 +26,11 @@ std::string Resolved(const std::string& path) {
     return out.empty() ? std::string(1, kSep) : out;
 }
 
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+    const std::string upperA = UpperCase(a), upperB = UpperCase(b);
+    return upperA != upperB ? upperA < upperB : a < b;
+}
+
 bool Holds(const std::string& root, const std::string& path) {
     if (path.compare(0, root.size(), root) != 0) return false;
     return path.size() == root.size() || root.back() == kSep || path[root.size()] == kSep;
@@ -40,9 +45,10 @@ void FakeDrives::AddDrive(const std::string& root, const std::string& label) {
 
 std::string FakeDrives::DriveOf(const std::string& path) {
     if (path.empty() || path[0] != kSep || (path.size() > 1 && path[1] == kSep)) return {};
+    const std::string resolved = Resolved(path);
     std::string best;
     for (const Drive& d : drives_) {
-        if (Holds(d.root, path) && d.root.size() > best.size()) best = d.root;
+        if (Holds(d.root, resolved) && d.root.size() > best.size()) best = d.root;
     }
     return best;
 }
@@ -64,7 +70,7 @@ OpenedFolder FakeDrives::OpenFolder(const std::string& path) {
             out.subFolders.push_back(e.name);
         }
     }
-    std::sort(out.subFolders.begin(), out.subFolders.end());
+    std::sort(out.subFolders.begin(), out.subFolders.end(), LessIgnoringCase);
     return out;
 }
 

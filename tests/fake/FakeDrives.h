@@ -26,6 +26,7 @@ public:
     // folder when it lies on that drive; else the root.
     std::string CurrentFolderOf(const std::string& root) override;
     // Fails with the fake file system's error for the resolved path and operation "open".
+    // Sub-folders are sorted by name with ASCII letter case ignored.
     OpenedFolder OpenFolder(const std::string& path) override;
 
     std::map<std::string, std::string> currentFolders;  // root -> that drive's current folder

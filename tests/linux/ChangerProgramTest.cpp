@@ -35,8 +35,6 @@ constexpr int kRunDeadlineSeconds = 30;
 class ChangerProgram : public ::testing::Test {
 protected:
     ChangerProgram() {
-        char pattern[] = "/tmp/paneltrove-program-XXXXXX";
-        root = mkdtemp(pattern);
         for (const char* d : {"config/Paneltrove", "data", "home", "pics", "runtime"}) {
             fs::create_directories(root / d);
         }
@@ -44,8 +42,6 @@ protected:
         std::ofstream(root / "config/Paneltrove/Paneltrove.ini")
             << "[FileListConf]\nSourceDir=" << (root / "pics").string() << "\n";
     }
-    ~ChangerProgram() override { fs::remove_all(root); }
-
     // Runs the changer with the arguments; its exit status, or -1 when it had not ended
     // by the deadline (it is then killed: a message box nobody can close, say).
     int Run(const std::vector<std::string>& args = {}) { return Wait(Start(args)); }
@@ -131,7 +127,8 @@ protected:
     }
 
     test::Xvfb xvfb{64, 48};
-    fs::path root;
+    test::TempFolder folder{"paneltrove-program-"};
+    const fs::path root = folder.path();
 };
 
 TEST_F(ChangerProgram, EachRunShowsTheNextPictureOnceAroundAndEndsByItself) {

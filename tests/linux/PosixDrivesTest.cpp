@@ -2,19 +2,21 @@
 // opening folders of a real tree.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "ErrorOf.h"
 #include "PosixDrives.h"
 #include "PosixFileSystem.h"
 #include "RuntimeError.h"
+#include "TempFolder.h"
 
 namespace pt::qt {
 namespace {
 
 namespace fs = std::filesystem;
+using pt::testing::ErrorOf;
 using ::testing::ElementsAre;
 
 TEST(PosixDrives, DrivesAreTheBrowsableMountsRootFirst) {
@@ -52,13 +54,8 @@ TEST(PosixDrives, PathsAreResolvedAsText) {
 
 class PosixFolders : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "pt-drives-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    std::string root;
+    pt::testing::TempFolder folder{"pt-drives-"};
+    const std::string root = folder.path();
     PosixFileSystem files;
     PosixDrives drives{files};
 };
@@ -77,12 +74,7 @@ TEST_F(PosixFolders, OpeningListsTheVisibleSubFoldersSortedByName) {
 TEST_F(PosixFolders, NoFolderThereIsPathNotFound) {
     std::ofstream(root + "/file.txt") << "x";
     for (const std::string& path : {root + "/file.txt", root + "/missing", std::string("rel")}) {
-        try {
-            drives.OpenFolder(path);
-            ADD_FAILURE() << path;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), kPathNotFound) << path;
-        }
+        EXPECT_EQ(ErrorOf([&] { drives.OpenFolder(path); }), kPathNotFound) << path;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "PosixFileSystem.h"
 #include "PosixFileSystemObject.h"
 #include "Recursive.h"
+#include "TempFolder.h"
 
 namespace pt {
 namespace {
@@ -36,11 +37,6 @@ struct NoMessages : MessageBox {
 
 class LinuxScan : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "pt-scan-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
-    }
-    void TearDown() override { fs::remove_all(root); }
     void Touch(const std::string& rel) {
         fs::create_directories(fs::path(root + "/" + rel).parent_path());
         std::ofstream(root + "/" + rel) << "x";
@@ -55,7 +51,8 @@ protected:
         return out;
     }
 
-    std::string root;
+    pt::testing::TempFolder folder{"pt-scan-"};
+    const std::string root = folder.path();
     qt::PosixFileSystem files;
     DirListing listing{files};
     NoMessages messages;

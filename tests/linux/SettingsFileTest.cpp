@@ -15,6 +15,7 @@
 
 #include "ErrorOf.h"
 #include "QtSettingsStore.h"
+#include "TempFolder.h"
 
 namespace pt::qt {
 namespace {
@@ -29,12 +30,9 @@ constexpr const char* kSection = "FileListConf";
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "pt-settings-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
         setenv("XDG_CONFIG_HOME", root.c_str(), 1);
         path = QtSettingsStore::FilePath(kApp);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void Write(const std::string& text) {
         fs::create_directories(fs::path(path).parent_path());
@@ -63,7 +61,8 @@ protected:
         ASSERT_EQ(ini.status(), QSettings::NoError);
     }
 
-    std::string root;
+    pt::testing::TempFolder folder{"pt-settings-"};
+    const std::string root = folder.path();
     std::string path;
     QtSettingsStore store;
 };

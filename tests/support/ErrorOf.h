@@ -3,16 +3,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "RuntimeError.h"
 
 namespace pt::testing {
 
-// The error's number, or 0 when the call raised none.
-inline std::int32_t ErrorOf(const std::function<void()>& call) {
+// The error's number, or 0 when the call raised none; its description too when asked for
+// (empty text when none was raised).
+inline std::int32_t ErrorOf(const std::function<void()>& call, std::string* description = nullptr) {
+    if (description) description->clear();
     try {
         call();
     } catch (const RuntimeError& e) {
+        if (description) *description = e.description();
         return e.number();
     }
     return 0;

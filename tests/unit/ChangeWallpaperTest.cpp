@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "PictureLimits.h"
 #include "WallFixture.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 using fake::P;
 using fake::ShownMessage;
+using pt::testing::ErrorOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -138,12 +140,7 @@ TEST_F(ChangeTest, AMissingConverterLibraryIsARunTimeErrorWithoutFallback) {
     AddPictures({"photo.jpg"});
     libraries.missing = {kImgConvLibrary};
     pictureFiles.readable = {P("/prog/PaneltroveNext.JPG")};
-    try {
-        Change();
-        ADD_FAILURE() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), kDllLoadError);
-    }
+    EXPECT_EQ(ErrorOf([&] { Change(); }), kDllLoadError);
     EXPECT_THAT(pictureLog, IsEmpty());
     EXPECT_THAT(desktopLog, IsEmpty());
 }
@@ -198,12 +195,7 @@ TEST_F(ChangeTest, ACopyCutShortLeavesNoStagingFile) {
     fs.AttributesOf(P("/pics/photo.tga")) = kAttrReadOnly;
     const std::string staging = P("/prog/PaneltroveNext.TGA");
     fs.FailOn(staging, RuntimeError(kDiskFull), "write");
-    try {
-        Change();
-        ADD_FAILURE() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), kDiskFull);
-    }
+    EXPECT_EQ(ErrorOf([&] { Change(); }), kDiskFull);
     EXPECT_FALSE(fs.Exists(staging));
     EXPECT_THAT(libraries.calls, IsEmpty());
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Converters.h"
+#include "ErrorOf.h"
 
 namespace pt {
 namespace {
@@ -37,23 +38,19 @@ std::int16_t PT_STDCALL FakeAutoconv(char* source, char* destination) {
     return 4;
 }
 
-std::int32_t ErrorOf(LazyFunction<ConverterFunction>& entry) {
+// The error that a call of the entry raises, or 0.
+std::int32_t ErrorOfCalling(LazyFunction<ConverterFunction>& entry) {
     std::string s = "a", d = "b";
-    try {
-        CallConverter(entry, s, d);
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
+    return pt::testing::ErrorOf([&] { CallConverter(entry, s, d); });
 }
 
 TEST(Converters, AMissingLibraryOrEntryRaisesAtTheFirstCall) {
     FakeLoader loader;
     Converters converters(loader);  // binding nothing yet
     EXPECT_EQ(loader.opens, 0);
-    EXPECT_EQ(ErrorOf(converters.autoconv), kDllLoadError);
+    EXPECT_EQ(ErrorOfCalling(converters.autoconv), kDllLoadError);
     loader.libraries[kGif2BmpLibrary] = {{"gif2bmp", reinterpret_cast<void*>(&FakeAutoconv)}};
-    EXPECT_EQ(ErrorOf(converters.fGif2Bmp), kDllEntryNotFound);
+    EXPECT_EQ(ErrorOfCalling(converters.fGif2Bmp), kDllEntryNotFound);
 }
 
 TEST(Converters, PathsGoAsWritableCopiesAndComeBackAsTheConverterLeftThem) {

@@ -6,6 +6,7 @@
 #include "FakeConfigViews.h"
 #include "FakeDrives.h"
 #include "FakePlatform.h"
+#include "Rows.h"
 
 namespace pt {
 namespace {
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"TrailingSeparator", P("/home/user/Pictures/"), 0,
                                 P("/home/user/Pictures")},
                       StartCase{"DriveRoot", P("/media/usb"), 1, P("/media/usb")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 TEST_F(ChooserTest, TheLookupIsMadeEvenWhenAnEarlierTestFailed) {
     for (const std::string& start : {std::string(), std::string("Music"), P("//server/x")}) {

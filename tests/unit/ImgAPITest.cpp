@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "ErrorOf.h"
 #include "FakePictures.h"
 #include "FakePlatform.h"
 #include "ImgAPI.h"
@@ -15,6 +16,7 @@ namespace {
 using fake::CallLog;
 using fake::NameOf;
 using fake::P;
+using pt::testing::ErrorOf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -184,13 +186,9 @@ TEST_F(ImgAPITest, APictureThatCannotBeMadeOfTheHandleFailsAtSaving) {
 }
 
 TEST_F(ImgAPITest, LoadPictureFilePassesTheSecondLoadersError) {
-    try {
-        img.LoadPictureFile(src);
-        FAIL() << "no error raised";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), kInvalidPicture);
-        EXPECT_EQ(e.description(), kInvalidPictureText);
-    }
+    std::string description;
+    EXPECT_EQ(ErrorOf([&] { img.LoadPictureFile(src); }, &description), kInvalidPicture);
+    EXPECT_EQ(description, kInvalidPictureText);
 }
 
 TEST_F(ImgAPITest, HandleZeroGivesNoPictureAndNoCall) {

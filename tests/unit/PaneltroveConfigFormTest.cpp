@@ -8,6 +8,7 @@
 #include "FakeDrives.h"
 #include "FakePlatform.h"
 #include "ConfigTool.h"
+#include "Rows.h"
 
 namespace pt {
 namespace {
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConfigFormLoad,
                                            LoadCase{"BlankBeforeTwo", " 2", ConfigOption::Opt_tile},
                                            LoadCase{"LeadingZero", "02", ConfigOption::Opt_tile},
                                            LoadCase{"EmptyText", "", ConfigOption::Opt_tile}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pt::testing::RowName());
 
 TEST_F(ConfigFormTest, LoadShowsTheStoredFolderOrTheDefaultOne) {
     form.Form_Load();

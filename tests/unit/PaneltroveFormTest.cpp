@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "FakePlatform.h"
 #include "PaneltroveForm.h"
+#include "Rows.h"
 
 namespace pt {
 namespace {
 
 using fake::P;
 using fake::ShownMessage;
+using pt::testing::ErrorOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -51,13 +54,9 @@ protected:
 
     // True when the shared file-system object is there (an operation on it works).
     bool FileSystemObjectSet() {
-        try {
-            attr.GetPathAttributes(picture);
-            return true;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), kObjectNotSet);
-            return false;
-        }
+        const std::int32_t error = ErrorOf([&] { attr.GetPathAttributes(picture); });
+        EXPECT_TRUE(error == 0 || error == kObjectNotSet) << error;
+        return error == 0;
     }
 
     // One tick; true when it ended the program.
@@ -197,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ObjectCannotBeCreated", std::nullopt,
                     "壁紙設定に失敗しました。\r\n"
                     "ActiveX コンポーネントはオブジェクトを作成できません。 (429)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 }  // namespace
 }  // namespace pt

@@ -4,6 +4,7 @@
 #include "FakeDesktop.h"
 #include "FakePlatform.h"
 #include "RegAPI.h"
+#include "Rows.h"
 
 namespace pt {
 namespace {
@@ -47,6 +48,7 @@ struct ModeCase {
     const char* mode;
     const char* tile;  // the text written, "" for no data
     const char* style;
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ModeTable : public RegAPITest, public ::testing::WithParamInterface<ModeCase> {};
@@ -78,11 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"LeadingSpace", " 1", "", ""}, ModeCase{"LeadingZero", "01", "", ""},
                       ModeCase{"OutOfRange", "3", "", ""},
                       ModeCase{"TrailingNewline", "2\n", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 TEST_F(RegAPITest, ByteCountIsTwiceTheCharactersNotTheBytes) {
-    EXPECT_TRUE(reg.SetRegistryText(kHkeyCurrentUser, "Software\\x", "Name", "壁紙"));
-    EXPECT_THAT(registry.byteCounts, ElementsAre(4u));
+    // "abβ": 3 characters, 4 bytes of UTF-8.
+    EXPECT_TRUE(reg.SetRegistryText(kHkeyCurrentUser, "Software\\x", "Name", "abβ"));
+    EXPECT_THAT(registry.byteCounts, ElementsAre(6u));
+    // "壁紙": 2 characters, 6 bytes: the count ends inside the second one, which no
+    // registry takes.
+    EXPECT_FALSE(reg.SetRegistryText(kHkeyCurrentUser, "Software\\x", "Name", "壁紙"));
+    EXPECT_THAT(log, ::testing::Contains("set Name type=1 bytes=4 data=壁紙 -> 1113"));
 }
 
 TEST_F(RegAPITest, AFailedFirstWriteIsFollowedByTheSecondAndTheWallpaper) {
@@ -115,6 +122,7 @@ TEST_F(RegAPITest, SetRegistryTextIsTrueOnlyWhenOpenAndWriteSucceed) {
 struct MissingCase {
     const char* name;
     int attributes;  // -1: no entry at all
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MissingBitmap : public RegAPITest, public ::testing::WithParamInterface<MissingCase> {};
@@ -139,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, MissingBitmap,
                                            MissingCase{"Hidden", kAttrHidden},
                                            MissingCase{"System", kAttrSystem},
                                            MissingCase{"Folder", kAttrDirectory}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         pt::testing::RowName());
 
 TEST_F(RegAPITest, AReadOnlyOrArchivedBitmapIsPresent) {
     fs.AddFile(bitmap, "BM", kAttrReadOnly | kAttrArchive);

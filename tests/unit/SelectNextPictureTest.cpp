@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "Rows.h"
 #include "WallFixture.h"
 
 namespace pt {
@@ -97,6 +98,7 @@ struct HistoryCase {
     const char* name;
     std::vector<std::string> lines;
     const char* expected;
+    friend void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HistoryParsing : public SelectTest, public ::testing::WithParamInterface<HistoryCase> {};
@@ -136,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"ABareLineFeedEndsALineToo",
                     {"/pics/a.jpg\t20250101000000\n/pics/b.jpg\t20240101000000"},
                     "/pics/b.jpg"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 TEST_F(SelectTest, AMalformedHistoryIsReportedAndLeftInPlace) {
     AddPictures({"a.jpg"});

@@ -2,31 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorOf.h"
 #include "Random.h"
 #include "RuntimeError.h"
 
 namespace pt {
 namespace {
 
+using pt::testing::ErrorOf;
+
 TEST(Text, ToLongReadsDecimalTextAndRejectsTheRest) {
     EXPECT_EQ(ToLong("57"), 57);
     EXPECT_EQ(ToLong("-2"), -2);
     EXPECT_EQ(ToLong("100000"), 100000);
     for (const char* bad : {"", " 1", "1 ", "x", "1.5", "-"}) {
-        try {
-            ToLong(bad);
-            ADD_FAILURE() << "accepted '" << bad << "'";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), kTypeMismatch) << bad;
-            EXPECT_EQ(e.description(), "型が一致しません。");
-        }
+        std::string description;
+        EXPECT_EQ(ErrorOf([&] { ToLong(bad); }, &description), kTypeMismatch) << "'" << bad << "'";
+        EXPECT_EQ(description, "型が一致しません。") << "'" << bad << "'";
     }
-    try {
-        ToLong("99999999999");
-        ADD_FAILURE();
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), kOverflow);
-    }
+    EXPECT_EQ(ErrorOf([] { ToLong("99999999999"); }), kOverflow);
 }
 
 TEST(Text, SignedNumberTextReservesTheSign) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "Bitmap.h"
 #include "Win32PaneltroveConfigView.h"
 #include "Win32Testing.h"
 
@@ -127,21 +128,7 @@ std::string RunProgram(const std::string& commandLine, int seconds, HANDLE* proc
 
 // A bitmap of `width` × 1 pixels, so that each picture of the tree is told by its size.
 std::string Bitmap(int width) {
-    const int stride = (width * 3 + 3) & ~3;
-    std::string bmp(54 + stride, '\0');
-    auto put = [&](std::size_t at, std::uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put(2, static_cast<std::uint32_t>(bmp.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(width), 4);
-    put(22, 1, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    return bmp;
+    return pt::testing::BlackBitmap(width, 1);
 }
 
 class Programs : public ::testing::Test {

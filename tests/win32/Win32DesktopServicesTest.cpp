@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "Bitmap.h"
 #include "ErrorOf.h"
+#include "Rows.h"
 #include "Win32Api.h"
 #include "Win32Desktop.h"
 #include "Win32Drives.h"
@@ -58,6 +60,7 @@ struct TextCase {
     std::uint32_t byteCount;
     const char* stored;  // the bytes read back, without the NUL
     std::size_t size;    // their count with the NUL (0: no data)
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Win32RegistryText : public Win32RegistryTest,
@@ -85,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"CountInsideTheTextCutsIt", "12", 1, "1", 2},
                       // "壁紙" is 6 bytes of UTF-8 and 4 of the Japanese code page
                       TextCase{"JapaneseInTheCodePage", "壁紙", 6, "\x95\xc7\x8e\x86", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 TEST_F(Win32RegistryTest, KeysAreCreatedOnceOpenedAgainAndNamesIgnoreCase) {
     RegistryKey first = 0, again = 0, nested = 0;
@@ -132,24 +135,6 @@ protected:
         ::RegCloseKey(key);
     }
 
-    // A 2 × 2 bitmap of 24 bits.
-    void MakeBitmap(const std::string& path) {
-        std::string bmp(54 + 16, '\0');
-        auto put = [&](std::size_t at, std::uint32_t v, int n) {
-            for (int i = 0; i < n; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        };
-        bmp[0] = 'B';
-        bmp[1] = 'M';
-        put(2, static_cast<std::uint32_t>(bmp.size()), 4);
-        put(10, 54, 4);
-        put(14, 40, 4);
-        put(18, 2, 4);
-        put(22, 2, 4);
-        put(26, 1, 2);
-        put(28, 24, 2);
-        MakeFile(path, bmp);
-    }
-
     Stored before;
     TempFolder temp;
     Win32LibraryLoader loader;
@@ -159,7 +144,7 @@ protected:
 
 TEST_F(Win32DesktopTest, ABitmapBecomesTheWallpaperKeptInTheProfile) {
     const std::string path = temp.path() + "\\Paneltrove.bmp";
-    MakeBitmap(path);
+    MakeFile(path, pt::testing::BlackBitmap(2, 2));
     ASSERT_NE(desktop.SystemParametersInfo(kSpiSetDeskWallpaper, 0, path,
                                            kSpifUpdateIniFile | kSpifSendWinIniChange),
               0);

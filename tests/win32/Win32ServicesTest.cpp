@@ -8,6 +8,7 @@
 
 #include "ErrorOf.h"
 #include "RegistrySettingsStore.h"
+#include "Rows.h"
 #include "Win32Api.h"
 #include "Win32Clock.h"
 #include "Win32Errors.h"
@@ -154,6 +155,7 @@ struct ResultCase {
     const char* name;
     std::int32_t result;
     std::int32_t number;
+    friend void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ComResults : public ::testing::TestWithParam<ResultCase> {};
@@ -176,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kPermissionDenied},
         ResultCase{"StorageFileNotFound", STG_E_FILENOTFOUND, kFileNotFound},
         ResultCase{"OtherResultIsItsOwnNumber", E_NOTIMPL, static_cast<std::int32_t>(E_NOTIMPL)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    pt::testing::RowName());
 
 TEST(Win32Errors, TheComponentsDescriptionIsKept) {
     EXPECT_EQ(ErrorFromHResult(static_cast<std::int32_t>(0x800A0035), "Not here").description(),

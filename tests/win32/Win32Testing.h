@@ -1,9 +1,10 @@
-// Helpers of the Win32 tests: a temporary folder of their own and the wide functions that
-// set up and inspect it directly, apart from the services under test.
+// Helpers of the Win32 tests: the wide functions that set up and inspect their temporary
+// folder directly, apart from the services under test.
 #pragma once
 
 #include <string>
 
+#include "TempFolder.h"
 #include "Win32Headers.h"
 
 namespace pt::win32::testing {
@@ -14,19 +15,7 @@ std::string U(const std::wstring& wide);
 // A name no other test run uses: the prefix, the process id, the tick count, a counter.
 std::string UniqueName(const std::string& prefix);
 
-// A new empty folder under the user's temporary folder, removed with all it holds
-// (read-only entries included) on destruction.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+using pt::testing::TempFolder;
 
 // Small pictures: a 3 × 2 red PNG and a 3 × 2 blue GIF.
 extern const std::string kPng;
