@@ -6,11 +6,12 @@
 // picture's time, status and peak, and the worst time.
 //
 //   hostile_bench [NAME...]    (default: every picture; they are made once in the current
-//                               folder, about 2 GB, in a minute or so)
+//                               folder, about 4 GB, in two minutes or so)
 #include <gif_lib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -102,6 +103,71 @@ void DamagedAtTheEnd(const std::string& from, const std::string& file) {
     pt::testing::WriteBytes(file, b);
 }
 
+void PutChunk(std::FILE* f, const char* type, const std::uint8_t* data, std::size_t n) {
+    std::uint8_t h[8] = {static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                         static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+    std::memcpy(h + 4, type, 4);
+    uLong crc = crc32(crc32(0, nullptr, 0), h + 4, 4);
+    if (n > 0) crc = crc32(crc, data, static_cast<uInt>(n));  // a null `data` gives 0
+    const std::uint8_t c[4] = {static_cast<std::uint8_t>(crc >> 24),
+                               static_cast<std::uint8_t>(crc >> 16),
+                               static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)};
+    std::fwrite(h, 1, 8, f);
+    std::fwrite(data, 1, n, f);
+    std::fwrite(c, 1, 4, f);
+}
+
+// A PNG of the largest size in its widest coding (16-bit red, green, blue and alpha: 8
+// bytes a pixel, 2 GB of rows) made of bytes that deflate codes one by one, the slowest
+// data to inflate; the stream's checksum is broken, the chunk's own fits.
+void WidestDamagedPng(const std::string& file) {
+    if (Exists(file)) return;
+    std::printf("making %s (once)...\n", file.c_str());
+    std::fflush(stdout);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) std::exit(1);
+    std::fwrite("\x89PNG\r\n\x1a\n", 1, 8, f);
+    const std::uint8_t ihdr[13] = {0, 0, kSide >> 8, 0, 0, 0, kSide >> 8, 0, 16, 6, 0, 0, 0};
+    PutChunk(f, "IHDR", ihdr, sizeof ihdr);
+    z_stream z{};
+    deflateInit(&z, 1);
+    std::vector<std::uint8_t> row(1 + std::size_t{kSide} * 8), out(1 << 20);
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    for (std::uint32_t y = 0; y <= kSide; ++y) {
+        const bool last = y == kSide;
+        if (!last) {
+            row[0] = 0;
+            for (std::size_t i = 1; i < row.size(); ++i) {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+                row[i] = static_cast<std::uint8_t>(x >> 58);
+            }
+            z.next_in = row.data();
+            z.avail_in = static_cast<uInt>(row.size());
+        }
+        for (;;) {
+            const int r = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            if (z.avail_out == 0) {
+                PutChunk(f, "IDAT", out.data(), out.size());
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(out.size());
+                continue;
+            }
+            if (!last || r == Z_STREAM_END) break;
+        }
+    }
+    const std::size_t tail = out.size() - z.avail_out;  // ends with the stream's checksum
+    if (tail == 0) std::exit(1);
+    out[tail - 1] ^= 0x5A;
+    PutChunk(f, "IDAT", out.data(), tail);
+    deflateEnd(&z);
+    PutChunk(f, "IEND", nullptr, 0);
+    if (std::fclose(f) != 0) std::exit(1);
+}
+
 void Cut(const std::string& from, const std::string& file, double share) {
     if (Exists(file)) return;
     const Bytes b = pt::testing::ReadBytes(from);
@@ -128,6 +194,7 @@ const std::vector<Picture> kPictures = {
     {"largest.png", "PNG 16384x16384, 24-bit"},
     {"largest-damaged.png", "the same, damaged at the end of its data: every loader decodes it"},
     {"largest-cut.png", "the same, cut at 60%"},
+    {"widest-damaged.png", "PNG 16384x16384, 16-bit RGBA, damaged at the end of its data"},
     {"largest.gif", "GIF 16384x16384, 256 colours"},
     {"largest-cut.gif", "the same, cut at 60%"},
 };
@@ -149,6 +216,7 @@ void MakePictures() {
     if (!Exists("largest.jpg")) Shell("gm convert largest.png -quality 90 largest.jpg");
     DamagedAtTheEnd("largest.png", "largest-damaged.png");
     Cut("largest.png", "largest-cut.png", 0.6);
+    WidestDamagedPng("widest-damaged.png");
     LargestGif("largest.gif");
     Cut("largest.gif", "largest-cut.gif", 0.6);
 }

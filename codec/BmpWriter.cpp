@@ -1,11 +1,19 @@
 #include "BmpWriter.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "TemporaryFiles.h"
+
 #ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace pt::codec {
@@ -41,6 +49,36 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
 #endif
 }
 
+// The folder part of a path with its separator ("" for a bare name).
+std::string FolderOf(const std::string& path) {
+#ifdef _WIN32
+    const std::size_t end = path.find_last_of("\\/:");
+#else
+    const std::size_t end = path.rfind('/');
+#endif
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+// Opens a new file of that name for writing; fails (EEXIST) when the name is taken.
+std::FILE* CreateNew(const std::string& path) {
+#ifdef _WIN32
+    const int fd =
+        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file) _close(fd);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file) ::close(fd);
+#endif
+    if (fd >= 0 && !file) {
+        const int error = errno;
+        std::remove(path.c_str());
+        errno = error;
+    }
+    return file;
+}
+
 }  // namespace
 
 void BmpHeader(std::uint32_t width, std::uint32_t height, std::uint8_t out[kBmpHeaderSize]) {
@@ -61,7 +99,7 @@ void BmpHeader(std::uint32_t width, std::uint32_t height, std::uint8_t out[kBmpH
     Put32(out + 42, 2835);
 }
 
-BmpFile::BmpFile(std::string path) : path_(std::move(path)), temporary_(path_ + ".part") {}
+BmpFile::BmpFile(std::string path) : path_(std::move(path)) {}
 
 BmpFile::~BmpFile() {
     Discard();
@@ -91,8 +129,15 @@ Status BmpFile::Begin(std::uint32_t width, std::uint32_t height) {
     } catch (const std::bad_alloc&) {
         return kTooLarge;
     }
-    errno = 0;
-    file_ = std::fopen(temporary_.c_str(), "wb");
+    // A name of its own, so that a conversion killed on its way leaves a file that the
+    // next run knows for a leftover and removes.
+    const std::string folder = FolderOf(path_);
+    for (int attempt = 0; !file_ && attempt < kTemporaryNameAttempts; ++attempt) {
+        temporary_ = folder + TemporaryFileName(TemporaryNumber());
+        errno = 0;
+        file_ = CreateNew(temporary_);
+        if (!file_ && errno != EEXIST) break;
+    }
     if (!file_) return Fail();
     std::setvbuf(file_, nullptr, _IOFBF, 256 * 1024);
     std::uint8_t header[kBmpHeaderSize];

@@ -22,7 +22,8 @@ inline std::uint64_t BmpStride(std::uint32_t width) {
 void BmpHeader(std::uint32_t width, std::uint32_t height, std::uint8_t out[kBmpHeaderSize]);
 
 // A bitmap that takes the place of `path` only once it is complete: the rows go to a
-// temporary file beside it, which Commit puts in place in one step. A file already at the
+// temporary file beside it (named by TemporaryFileName, made only where no file has that
+// name), which Commit puts in place in one step. A file already at the
 // path (even one hard-linked elsewhere) is never written into, and a failed or abandoned
 // conversion leaves it as it was.
 class BmpFile : public ImageSink {

@@ -1,4 +1,4 @@
-// The converters' own picture code, portable (standard C++ only, so both builds use it):
+// The converters' own picture code, portable (standard C++ and zlib, so both builds use it):
 // the statuses the two converter entries return, the pixel limit, and where decoded rows go.
 #pragma once
 

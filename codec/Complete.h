@@ -15,7 +15,13 @@ namespace pt::codec {
 //   JPEG: an end marker follows the scans; the frame is within the pixel limit and its
 //         scans × pixels within kMaxScanPixels;
 //   GIF:  the first image (the one shown), complete up to its block terminator;
-//   PNG:  every chunk whole, up to the end chunk;
+//   PNG:  every chunk whole, up to the end chunk; the checksum of every critical chunk
+//         fits, and none is of a type decoders do not know; the header within the pixel
+//         limit; the pixel data inflates (zlib) without error to exactly the filtered
+//         rows that the header gives (the seven passes of Adam7 interlacing summed), each
+//         row beginning with a filter type 0 to 4. The outcome of the inflation is kept
+//         for the process, by the header and the data chunks' checksums, so that the same
+//         picture checked again costs one reading of the file;
 //   BMP:  every row in the file (uncompressed), or the run-length codes up to the end of
 //         the bitmap or its last row (RLE8, RLE4);
 //   ICO:  the data of every entry in the file;
@@ -25,8 +31,9 @@ namespace pt::codec {
 //   Photo CD: the base image in the file.
 // kUnreadable for a file that is cut short or whose structure is broken, and for a JPEG
 // of more scans × pixels than kMaxScanPixels (a hostile picture is refused like a damaged
-// one); kTooLarge for a JPEG frame over the pixel limit. Other formats, and variants that
-// cannot be measured (a BMP holding a JPEG or PNG), are left to their decoders: kOk.
+// one); kTooLarge for a JPEG frame or a PNG header over the pixel limit. Other formats,
+// and variants that cannot be measured (a BMP holding a JPEG or PNG), are left to their
+// decoders: kOk.
 // Leaves the reader at an unspecified offset.
 Status CheckPicture(PictureFormat format, ByteReader& in);
 

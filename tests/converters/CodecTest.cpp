@@ -21,6 +21,7 @@
 #include "PhotoYcc.h"
 #include "Sniff.h"
 #include "TempFolder.h"
+#include "TemporaryFiles.h"
 
 namespace pt::codec {
 namespace {
@@ -192,6 +193,12 @@ TEST_F(BmpFileTest, TheOldFileStaysUntilTheNewOneIsCompleteAndThenIsReplaced) {
     {
         BmpFile unfinished(path);
         ASSERT_EQ(unfinished.Begin(2, 2), kOk);
+        // The rows go to a file that a run knows for a leftover of a killed conversion.
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_TRUE(IsTemporaryFileName(names[0] == "Paneltrove.bmp" ? names[1] : names[0]));
         ASSERT_EQ(unfinished.PutRow(0), kOk);
         EXPECT_EQ(unfinished.Commit(), kUnreadable);  // a row is missing
     }
@@ -429,12 +436,7 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
     Append(gif, {0x21, 0xF9, 4, 0, 0, 0, 0, 0});                    // graphic control
     Append(gif, {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0});                 // the image: 2 x 1
     Append(gif, {2, 2, 0x44, 1, 0, 0x3B});  // its code size, data, terminator; the trailer
-    Bytes png = Text("\x89PNG\r\n\x1a\n");
-    for (const char* type : {"IHDR", "IDAT", "IEND"}) {
-        Append(png, {0, 0, 0, 1});
-        png.insert(png.end(), type, type + 4);
-        Append(png, {0, 1, 2, 3, 4});  // one byte of data, the checksum
-    }
+    const Bytes png = testing::Png(5, 3);
     // 2 x 2 in RLE8: a run, a row end, 3 pixels as they are, the end.
     const Bytes rle = Text(testing::BitmapFile(
         {2, 2, 8, 1}, std::string("\x02\x07\x00\x00\x00\x03\x01\x02\x03\x00\x00\x01", 12)));
@@ -451,11 +453,74 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
         {"gif without the block terminator", cut(gif, gif.size() - 2), kUnreadable},
         {"gif cut in its colours", cut(gif, 15), kUnreadable},
         {"png whole", png, kOk},
-        {"png without its end chunk", cut(png, png.size() - 13), kUnreadable},
+        {"png without its end chunk", cut(png, png.size() - 12), kUnreadable},
         {"png cut in its end chunk's checksum", cut(png, png.size() - 1), kUnreadable},
         {"bmp rle8 whole", rle, kOk},
         {"bmp rle8 without its end", cut(rle, rle.size() - 2), kUnreadable},
         {"bmp rle8 cut in its literal pixels", cut(rle, rle.size() - 5), kUnreadable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Check(row.file), row.status);
+    }
+}
+
+// A chunk of the type and data, its checksum fitting unless told.
+Bytes Chunk(const char* type, const Bytes& data, bool fits = true) {
+    Bytes c = {0, 0, 0, static_cast<std::uint8_t>(data.size())};
+    for (int i = 0; i < 4; ++i) c.push_back(static_cast<std::uint8_t>(type[i]));
+    c.insert(c.end(), data.begin(), data.end());
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 4; i < c.size(); ++i) {
+        crc ^= c[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    crc = ~crc ^ (fits ? 0 : 1);
+    for (int i = 0; i < 4; ++i) c.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
+    return c;
+}
+
+// The PNG with the chunk put in after its header chunk (at 33) or before its end chunk.
+Bytes WithChunk(Bytes png, const Bytes& chunk, bool afterTheHeader) {
+    png.insert(afterTheHeader ? png.begin() + 33 : png.end() - 12, chunk.begin(), chunk.end());
+    return png;
+}
+
+// A PNG whose structure is whole is refused when its pixel data is damaged: decoders find
+// that only at the end, once they have gone through all of it.
+TEST(CompletenessCheck, APngIsRefusedUnlessItsDataInflatesToExactlyItsRows) {
+    using testing::PngDamage;
+    const Bytes png = testing::Png(40, 30, 500);  // in several data chunks
+    ASSERT_EQ(Check(png), kOk);
+    Bytes badHeader = png;
+    badHeader[29] ^= 1;  // the header chunk's checksum
+    // The header says 65536 x 65536.
+    Bytes header(png.begin() + 16, png.begin() + 29);
+    header[1] = header[5] = 1;
+    header[2] = header[6] = 0;
+    Bytes huge = Chunk("IHDR", header);
+    huge.insert(huge.begin(), png.begin(), png.begin() + 8);
+    huge.insert(huge.end(), png.begin() + 33, png.end());
+    const struct {
+        const char* name;
+        Bytes file;
+        Status status;
+    } rows[] = {
+        {"a data chunk's checksum broken", DamagePng(png, PngDamage::kChunkChecksum), kUnreadable},
+        {"the stream's checksum broken", DamagePng(png, PngDamage::kStreamChecksum), kUnreadable},
+        {"a filter type that is not one", DamagePng(png, PngDamage::kFilterType), kUnreadable},
+        {"a row missing", DamagePng(png, PngDamage::kRowMissing), kUnreadable},
+        {"every row, but not the stream's end", DamagePng(png, PngDamage::kStreamUnended),
+         kUnreadable},
+        {"a row more than the header says", testing::Png(40, 30, 500, 1), kUnreadable},
+        {"the header's checksum broken", badHeader, kUnreadable},
+        {"over the pixel limit", huge, kTooLarge},
+        {"a text chunk whose checksum does not fit, which decoders pass over",
+         WithChunk(png, Chunk("tEXt", Text("a\0b"), false), true), kOk},
+        {"a critical chunk that decoders do not know", WithChunk(png, Chunk("ABCD", {}), false),
+         kUnreadable},
+        {"a palette whose checksum does not fit",
+         WithChunk(png, Chunk("PLTE", {1, 2, 3}, false), true), kUnreadable},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,7 @@
 // The converter libraries for real on files they must refuse, and on what the changer
 // relies on besides the pictures: the destination replaced only by a whole bitmap, EXIF
 // orientation, and the run-time errors of a library or entry that is not there.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "Converters.h"
 #include "DlLibraryLoader.h"
 #include "ErrorOf.h"
+#include "TemporaryFiles.h"
 #include "TestPictures.h"
 
 namespace pt {
@@ -65,6 +67,16 @@ std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
         for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
     }
     return ~c;
+}
+
+// How many files of the folder have a temporary name.
+int TemporaryFilesIn(const std::string& folder) {
+    int count = 0;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) count += IsTemporaryFileName(e->d_name);
+        ::closedir(d);
+    }
+    return count;
 }
 
 void Truncate(Bytes& b) {
@@ -146,7 +158,7 @@ TEST_F(Refusals, DamagedTruncatedAndOversizedFilesGiveAStatusQuicklyAndLeaveTheB
                   row.status);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
         EXPECT_EQ(ReadBytes(out), (Bytes{'o', 'l', 'd'}));
-        EXPECT_FALSE(::access((out + ".part").c_str(), F_OK) == 0);
+        EXPECT_EQ(TemporaryFilesIn(dir.path()), 0);
     }
 }
 

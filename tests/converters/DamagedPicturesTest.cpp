@@ -22,19 +22,22 @@ namespace {
 
 using namespace pt::testing;
 
-// What a picture's bytes are made from and how they are cut.
+// What a picture's bytes are made from and how they are cut or damaged.
 struct Case {
     const char* name;
-    const char* from;                                // made in SetUp
-    std::function<std::size_t(std::size_t)> length;  // of the whole file's size
+    const char* from;                         // made in SetUp
+    std::function<Bytes(const Bytes&)> make;  // from the whole file's bytes
     bool gm = true;  // GraphicsMagick reads the whole file (false: not the variant)
 };
 
-std::function<std::size_t(std::size_t)> Share(double share) {
-    return [share](std::size_t size) { return static_cast<std::size_t>(size * share); };
+std::function<Bytes(const Bytes&)> Share(double share) {
+    return [share](const Bytes& b) { return CutAt(b, static_cast<std::size_t>(b.size() * share)); };
 }
-std::function<std::size_t(std::size_t)> Less(std::size_t bytes) {
-    return [bytes](std::size_t size) { return size - bytes; };
+std::function<Bytes(const Bytes&)> Less(std::size_t bytes) {
+    return [bytes](const Bytes& b) { return CutAt(b, b.size() - bytes); };
+}
+std::function<Bytes(const Bytes&)> Damaged(PngDamage damage) {
+    return [damage](const Bytes& b) { return DamagePng(b, damage); };
 }
 
 class DamagedPictures : public ::testing::Test {
@@ -45,6 +48,8 @@ protected:
             Shell(dir->path(),
                   "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
                   " && gm convert ref.ppm -colors 64 r.gif && gm convert ref.ppm r.png"
+                  " && gm convert ref.ppm -interlace Line ri.png"
+                  " && gm convert ref.ppm -resize '5x3!' -colors 4 -interlace Line rip.png"
                   " && gm convert ref.ppm BMP3:r.bmp && gm convert ref.ppm -compress LZW r.tif"
                   " && gm convert ref.ppm -colors 200 PCX:r8.pcx"
                   " && gm convert ref.ppm -resize '768x512!' PCD:r.pcd"
@@ -113,6 +118,15 @@ TEST_F(DamagedPictures, EveryLoaderRefusesAPictureCutShortOrHostile) {
         {"gif without its block terminator", "r.gif", Less(2)},
         {"png cut at half", "r.png", Share(0.5)},
         {"png without its end chunk", "r.png", Less(6)},
+        // Whole in their structure, damaged in their pixel data: found only at its end.
+        {"png whose last data chunk's checksum does not fit", "r.png",
+         Damaged(PngDamage::kChunkChecksum)},
+        {"png whose compressed data is damaged at its end", "r.png",
+         Damaged(PngDamage::kStreamChecksum)},
+        {"png with a filter type that is not one", "r.png", Damaged(PngDamage::kFilterType)},
+        {"png whose data lacks its last row", "r.png", Damaged(PngDamage::kRowMissing)},
+        {"png whose compressed data stops after the last row", "r.png",
+         Damaged(PngDamage::kStreamUnended)},
         {"bmp cut at half", "r.bmp", Share(0.5)},
         {"bmp without its last byte", "r.bmp", Less(1)},
         {"icon cut at 60%", "r.ico", Share(0.6)},
@@ -127,7 +141,7 @@ TEST_F(DamagedPictures, EveryLoaderRefusesAPictureCutShortOrHostile) {
         const Bytes whole = ReadBytes(dir->At(c.from));
         ASSERT_FALSE(whole.empty());
         const std::string file = dir->At("case.png");  // the name does not matter
-        WriteBytes(file, CutAt(whole, c.length(whole.size())));
+        WriteBytes(file, c.make(whole));
         EXPECT_EQ(WhoReads(file, std::string(c.from) == "r.gif", c.gm), "");
     }
 }
@@ -142,6 +156,8 @@ TEST_F(DamagedPictures, TheWholeFilesAreReadByEveryLoaderThatKnowsTheirFormat) {
     const Whole wholes[] = {
         {"r.gif", "autoconv fGif2Bmp standard second conversion check "},
         {"r.png", "autoconv standard second conversion check "},
+        {"ri.png", "autoconv standard second conversion check "},  // interlaced
+        {"rip.png", "autoconv standard second conversion check "},
         {"r.bmp", "autoconv standard second conversion check "},
         {"r.ico", "autoconv standard conversion check "},
         {"r.tif", "autoconv standard second conversion check "},

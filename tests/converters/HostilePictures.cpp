@@ -1,5 +1,10 @@
 #include "HostilePictures.h"
 
+#include <zlib.h>
+
+#include <cstring>
+#include <stdexcept>
+
 namespace pt::testing {
 
 namespace {
@@ -91,6 +96,152 @@ Bytes ProgressiveJpeg(const ProgressiveJpegOptions& o) {
         bits.Finish();
     }
     Put(out, {0xFF, 0xD9});
+    return out;
+}
+
+namespace {
+
+std::uint32_t Get32(const Bytes& b, std::size_t at) {
+    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+           std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+void Put32(Bytes& out, std::uint32_t v) {
+    Put(out, {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+              static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+}
+
+std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t n) {
+    return static_cast<std::uint32_t>(
+        crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(n)));
+}
+
+void PutChunk(Bytes& out, const char* type, const std::uint8_t* data, std::size_t n) {
+    Put32(out, static_cast<std::uint32_t>(n));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + n);
+    Put32(out, ChunkCrc(&out[start], n + 4));
+}
+
+// The rows deflated; `end`: with the stream's end and checksum.
+Bytes Deflate(const Bytes& raw, bool end = true) {
+    z_stream z{};
+    deflateInit(&z, 6);
+    Bytes out(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
+    z.next_in = const_cast<Bytef*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int r = deflate(&z, end ? Z_FINISH : Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    if (r != (end ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate");
+    return out;
+}
+
+Bytes Inflate(const Bytes& data) {
+    Bytes out;
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    std::uint8_t buffer[1 << 14];
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = buffer;
+        z.avail_out = sizeof buffer;
+        r = inflate(&z, Z_NO_FLUSH);
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+    }
+    inflateEnd(&z);
+    if (r != Z_STREAM_END) throw std::runtime_error("inflate");
+    return out;
+}
+
+struct Chunk {
+    std::size_t at;  // of its length
+    std::uint32_t length;
+    bool Is(const Bytes& b, const char* type) const {
+        return std::memcmp(&b[at + 4], type, 4) == 0;
+    }
+};
+
+std::vector<Chunk> Chunks(const Bytes& png) {
+    std::vector<Chunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        chunks.push_back({at, Get32(png, at)});
+        at += 12 + std::size_t{chunks.back().length};
+    }
+    return chunks;
+}
+
+}  // namespace
+
+Bytes Png(std::uint32_t width, std::uint32_t height, std::size_t chunkBytes,
+          std::uint32_t extraRows) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    Put32(header, width);
+    Put32(header, height);
+    Put(header, {8, 2, 0, 0, 0});
+    PutChunk(png, "IHDR", header.data(), header.size());
+    Bytes raw;
+    for (std::uint32_t y = 0; y < height + extraRows; ++y) {
+        raw.push_back(static_cast<std::uint8_t>(y % 5));
+        for (std::uint32_t x = 0; x < width * 3; ++x)
+            raw.push_back(static_cast<std::uint8_t>(x * 7 + y * 13));
+    }
+    const Bytes data = Deflate(raw);
+    for (std::size_t at = 0; at < data.size(); at += chunkBytes)
+        PutChunk(png, "IDAT", data.data() + at, std::min(chunkBytes, data.size() - at));
+    PutChunk(png, "IEND", nullptr, 0);
+    return png;
+}
+
+Bytes DamagePng(const Bytes& png, PngDamage damage) {
+    const std::vector<Chunk> chunks = Chunks(png);
+    std::vector<Chunk> data;
+    for (const Chunk& c : chunks)
+        if (c.Is(png, "IDAT")) data.push_back(c);
+    if (data.empty() || png[8 + 8 + 12] != 0) throw std::runtime_error("not a plain PNG");
+    Bytes out = png;
+    const Chunk& last = data.back();
+    const std::size_t lastByte = last.at + 8 + last.length - 1;
+    switch (damage) {
+        case PngDamage::kChunkChecksum:
+            out[lastByte] ^= 0x5A;
+            return out;
+        case PngDamage::kStreamChecksum: {
+            out[lastByte] ^= 0x5A;
+            const std::uint32_t crc = ChunkCrc(&out[last.at + 4], last.length + 4);
+            for (int i = 0; i < 4; ++i)
+                out[lastByte + 1 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+            return out;
+        }
+        case PngDamage::kFilterType:
+        case PngDamage::kRowMissing:
+        case PngDamage::kStreamUnended:
+            break;
+    }
+    Bytes compressed;
+    for (const Chunk& c : data) {
+        const auto from = png.begin() + static_cast<std::ptrdiff_t>(c.at + 8);
+        compressed.insert(compressed.end(), from, from + c.length);
+    }
+    Bytes raw = Inflate(compressed);
+    const std::size_t row = raw.size() / Get32(png, 8 + 8 + 4);  // the height
+    if (damage == PngDamage::kFilterType) raw[raw.size() - row] = 5;
+    if (damage == PngDamage::kRowMissing) raw.resize(raw.size() - row);
+    const Bytes again = Deflate(raw, damage != PngDamage::kStreamUnended);
+    out.assign(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(data.front().at));
+    PutChunk(out, "IDAT", again.data(), again.size());
+    for (const Chunk& c : chunks) {
+        if (c.at > data.front().at && !c.Is(png, "IDAT")) {
+            const auto from = png.begin() + static_cast<std::ptrdiff_t>(c.at);
+            out.insert(out.end(), from, from + 12 + c.length);
+        }
+    }
     return out;
 }
 

@@ -26,6 +26,27 @@ struct ProgressiveJpegOptions {
 // successive approximation allows.
 Bytes ProgressiveJpeg(const ProgressiveJpegOptions& options);
 
+// A PNG of 8-bit red, green and blue, not interlaced, its rows filtered with each of the
+// five filter types in turn, its data in chunks of at most `chunkBytes`; every checksum
+// fits. `extraRows` rows more than the header says follow in the compressed data.
+Bytes Png(std::uint32_t width, std::uint32_t height, std::size_t chunkBytes = 1 << 16,
+          std::uint32_t extraRows = 0);
+
+// Damage to a PNG's pixel data that leaves its structure whole: every chunk there, up to
+// the end chunk.
+enum class PngDamage {
+    kChunkChecksum,   // a byte of the last data chunk changed, its checksum as it was
+    kStreamChecksum,  // the last byte of the compressed data (its checksum) changed, the
+                      // chunk's checksum made to fit
+    kFilterType,      // the last row's filter type 5, which no decoder knows
+    kRowMissing,      // the last row left out of the compressed data
+    kStreamUnended,   // the compressed data stops after the last row, without its end
+};
+
+// The PNG (not interlaced) damaged so. For the last three, its data is inflated, changed
+// and deflated again into one data chunk, which stands where the first one stood.
+Bytes DamagePng(const Bytes& png, PngDamage damage);
+
 // The first `length` bytes of the picture.
 inline Bytes CutAt(Bytes picture, std::size_t length) {
     if (length < picture.size()) picture.resize(length);

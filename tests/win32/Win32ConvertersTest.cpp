@@ -326,6 +326,7 @@ TEST_F(Win32Loaders, EveryLoaderRefusesAPictureCutShortOrHostile) {
         {"gif without its block terminator", Made("t.gif"), 1, 2},
         {"png cut at half", Made("alpha.png"), 0.5, 0},
         {"png without its end chunk", Made("alpha.png"), 1, 6},
+        {"interlaced png cut at 90%", Made("interlaced.png"), 0.9, 0},
         {"bmp cut at half", Made("r.bmp"), 0.5, 0},
         {"bmp without its last byte", Made("r.bmp"), 1, 1},
         {"jpeg cut at half", Made("q90.jpg"), 0.5, 0},
@@ -340,11 +341,21 @@ TEST_F(Win32Loaders, EveryLoaderRefusesAPictureCutShortOrHostile) {
         const std::string took = WhoReads(c.from, gif);
         EXPECT_NE(took.find("autoconv "), std::string::npos) << took;
         EXPECT_NE(took.find("gdiplus "), std::string::npos) << took;
+        EXPECT_NE(took.find("check "), std::string::npos) << took;
         const auto kept = static_cast<std::size_t>(whole.size() * c.share) - c.less;
         WriteBytes(At("case.png"), CutAt(whole, kept));  // the name does not matter
         EXPECT_EQ(WhoReads(At("case.png"), gif), "");
     }
     EXPECT_EQ(WhoReads(At("scans.jpg"), false), "");
+    // Whole in their structure, damaged in their pixel data: found only at its end.
+    using pt::testing::PngDamage;
+    for (const PngDamage damage :
+         {PngDamage::kChunkChecksum, PngDamage::kStreamChecksum, PngDamage::kFilterType,
+          PngDamage::kRowMissing, PngDamage::kStreamUnended}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        WriteBytes(At("case.png"), DamagePng(ReadBytes(Made("alpha.png")), damage));
+        EXPECT_EQ(WhoReads(At("case.png"), false), "");
+    }
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ ppmtowinicon i16.ppm i48.ppm i32.ppm > m.ico
 gm convert -size 67x45 gradient:white-black -depth 8 PGM:mask.pgm
 # -force: red, green, blue and alpha rather than a palette.
 pnmtopng -force -alpha=mask.pgm ref.ppm > alpha.png
+# Interlaced (Adam7), of a palette of two bits a pixel.
+gm convert ref.ppm -colors 4 -interlace Line interlaced.png
 # Left half red, right half blue, for the EXIF orientation the test adds.
 gm convert -size 20x20 xc:red -size 20x20 xc:blue +append -quality 95 side.jpg
 # A 40 x 30 frame at (10, 5) of a 90 x 60 logical screen.
