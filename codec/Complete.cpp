@@ -162,7 +162,7 @@ struct PngLayout {
 };
 
 // The layout from the 13 bytes of the header chunk; kUnreadable for a header that no
-// decoder takes, kTooLarge over the pixel limit.
+// decoder takes, kTooLarge over the pixel limit or over kMaxPngDataBytes of pixel data.
 Status PngLayoutOf(const std::uint8_t* ihdr, PngLayout& layout) {
     const std::uint32_t width = U32BE(ihdr), height = U32BE(ihdr + 4);
     const unsigned depth = ihdr[8], colour = ihdr[9];
@@ -202,7 +202,7 @@ Status PngLayoutOf(const std::uint8_t* ihdr, PngLayout& layout) {
     };
     if (ihdr[12] == 0) {
         add(width, height);
-        return kOk;
+        return layout.bytes > kMaxPngDataBytes ? kTooLarge : kOk;
     }
     // Adam7: where each pass starts and how far apart its pixels are, across and down.
     static constexpr unsigned kAdam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
@@ -212,7 +212,7 @@ Status PngLayoutOf(const std::uint8_t* ihdr, PngLayout& layout) {
         return size > start ? (size - start + step - 1) / step : 0;
     };
     for (const auto& a : kAdam7) add(span(width, a[0], a[2]), span(height, a[1], a[3]));
-    return kOk;
+    return layout.bytes > kMaxPngDataBytes ? kTooLarge : kOk;
 }
 
 // The pixel data of a PNG inflated as its chunks come, into a small buffer that is used

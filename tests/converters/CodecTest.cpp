@@ -501,6 +501,17 @@ TEST(CompletenessCheck, APngIsRefusedUnlessItsDataInflatesToExactlyItsRows) {
     Bytes huge = Chunk("IHDR", header);
     huge.insert(huge.begin(), png.begin(), png.begin() + 8);
     huge.insert(huge.end(), png.begin() + 33, png.end());
+    // 16384 x 16384 within the pixel limit, at 16 bits a channel with alpha: 2 GB of rows.
+    Bytes deep = header;
+    deep[0] = deep[4] = 0;
+    deep[1] = deep[5] = 0;
+    deep[2] = deep[6] = 0x40;
+    deep[3] = deep[7] = 0;
+    deep[8] = 16;
+    deep[9] = 6;
+    Bytes wide = Chunk("IHDR", deep);
+    wide.insert(wide.begin(), png.begin(), png.begin() + 8);
+    wide.insert(wide.end(), png.begin() + 33, png.end());
     const struct {
         const char* name;
         Bytes file;
@@ -515,6 +526,7 @@ TEST(CompletenessCheck, APngIsRefusedUnlessItsDataInflatesToExactlyItsRows) {
         {"a row more than the header says", testing::Png(40, 30, 500, 1), kUnreadable},
         {"the header's checksum broken", badHeader, kUnreadable},
         {"over the pixel limit", huge, kTooLarge},
+        {"more pixel data than any loader holds", wide, kTooLarge},
         {"a text chunk whose checksum does not fit, which decoders pass over",
          WithChunk(png, Chunk("tEXt", Text("a\0b"), false), true), kOk},
         {"a critical chunk that decoders do not know", WithChunk(png, Chunk("ABCD", {}), false),
