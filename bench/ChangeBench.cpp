@@ -153,8 +153,12 @@ int main(int argc, char** argv) {
         std::printf("  %-26s median %7.3f s   peak %7.1f MB\n", s.name, Median(s.seconds),
                     Median(s.peaks));
     }
-    const double marginal = Median(series[0].seconds) - Median(series[1].seconds);
-    std::printf("  the large picture's cost (large run - tiny run): %.3f s\n", marginal);
+    // Each round's large run minus the tiny run beside it: slow drifts of the machine cancel.
+    std::vector<double> costs;
+    for (int i = 0; i < runs; ++i) costs.push_back(series[0].seconds[i] - series[1].seconds[i]);
+    const double marginal = Median(costs);
+    std::printf("  the large picture's cost (large run - tiny run, median of the rounds): %.3f s\n",
+                marginal);
     if (withFeh) {
         std::printf("  changer/feh: time %.2fx (the picture's cost against feh's run), "
                     "memory %.2fx\n",
