@@ -160,10 +160,11 @@ int main(int argc, char** argv) {
     std::printf("  the large picture's cost (large run - tiny run, median of the rounds): %.3f s\n",
                 marginal);
     if (withFeh) {
-        std::printf("  changer/feh: time %.2fx (the picture's cost against feh's run), "
-                    "memory %.2fx\n",
-                    marginal / Median(series[2].seconds),
-                    Median(series[0].peaks) / Median(series[2].peaks));
+        std::printf(
+            "  changer/feh: time %.2fx (the picture's cost against feh's run), "
+            "memory %.2fx\n",
+            marginal / Median(series[2].seconds),
+            Median(series[0].peaks) / Median(series[2].peaks));
     } else {
         std::printf("  feh is not installed: no comparison (apt-get install feh)\n");
     }

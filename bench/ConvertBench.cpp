@@ -79,8 +79,12 @@ void Report(const char* picture, std::vector<Series>& series) {
     for (Series& s : series) {
         const double t = Median(s.seconds), m = Median(s.peaks);
         std::printf("  %-28s median %7.3f s   peak %8.1f MB", s.name, t, m / 1024);
-        if (&s != &series[0])
+        if (std::string(s.name).rfind("autoconv,", 0) == 0) {
+            // Another picture through autoconv: its memory against the first reference's.
+            std::printf("   memory/%s: %.2fx", series[1].name, m / Median(series[1].peaks));
+        } else if (&s != &series[0]) {
             std::printf("   autoconv/this: time %.2fx, memory %.2fx", ourTime / t, ourPeak / m);
+        }
         std::printf("\n");
     }
 }
@@ -128,6 +132,24 @@ int DirectDecode(const char* source, const char* destination) {
     return close(out) == 0 ? 0 : 1;
 }
 
+// The same JPEG with an EXIF orientation of 6 (turn a quarter right to show it), whose
+// rows are columns of the stored picture: the one case decoded whole before it is written.
+void TurnedCopy() {
+    std::FILE* in = std::fopen("bench6000x4000.jpg", "rb");
+    std::FILE* out = std::fopen("bench6000x4000-turned.jpg", "wb");
+    if (!in || !out) std::exit(1);
+    const unsigned char exif[] = {0xFF, 0xD8, 0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f',  0,    0, 'M',
+                                  'M',  0,    42,   0,    0, 0,  8,   0,   1,   0x01, 0x12, 0, 3,
+                                  0,    0,    0,    1,    0, 6,  0,   0,   0,   0,    0,    0};
+    std::fwrite(exif, 1, sizeof exif, out);
+    std::fseek(in, 2, SEEK_SET);  // past the start marker, written above
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        std::fwrite(buffer, 1, n, out);
+    std::fclose(in);
+    if (std::fclose(out) != 0) std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +174,7 @@ int main(int argc, char** argv) {
     }
     if (access("bench6000x4000.png", R_OK) != 0)
         Shell("gm convert bench6000x4000.jpg -depth 8 PNG24:bench6000x4000.png");
+    if (access("bench6000x4000-turned.jpg", R_OK) != 0) TurnedCopy();
 
     std::vector<Series> jpeg = {
         {"autoconv", {self, "--autoconv", "bench6000x4000.jpg", "jpeg.bmp"}, {}, {}},
@@ -160,6 +183,10 @@ int main(int argc, char** argv) {
          {},
          {}},
         {"libjpeg-turbo, direct", {self, "--direct", "bench6000x4000.jpg", "direct.bmp"}, {}, {}},
+        {"autoconv, EXIF turned",
+         {self, "--autoconv", "bench6000x4000-turned.jpg", "turned.bmp"},
+         {},
+         {}},
     };
     std::vector<Series> png = {
         {"autoconv", {self, "--autoconv", "bench6000x4000.png", "Paneltrove.bmp"}, {}, {}},

@@ -6,7 +6,9 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -63,6 +65,9 @@ Source SourceOf(int orientation, std::uint32_t x, std::uint32_t y, std::uint32_t
             return {x, y};
     }
 }
+
+// How many output rows of a turned picture are made at a time.
+constexpr std::uint32_t kTurnedRows = 16;
 
 void MirrorRow(const std::uint8_t* src, std::uint32_t width, std::uint8_t* dst) {
     for (std::uint32_t x = 0; x < width; ++x) {
@@ -138,6 +143,7 @@ Status Decoder::Decode(std::FILE* file) {
     try {
         row_.resize(std::size_t{w} * 3);
         if (orientation >= 5) whole_.resize(std::size_t{w} * h * 3);
+        if (orientation >= 5) row_.resize(std::size_t{h} * 3 * kTurnedRows);
     } catch (const std::bad_alloc&) {
         return kTooLarge;
     }
@@ -168,23 +174,36 @@ Status Decoder::Streamed(int orientation) {
     return kOk;
 }
 
-// Turned a quarter or transposed (5 to 8): the whole picture first.
+// Turned a quarter or transposed (5 to 8): the whole picture first. An output row is a
+// column of it, so rows are made a few at a time: the stored pixels that a run of output
+// rows takes at one x lie side by side.
 Status Decoder::Turned(int orientation) {
     const std::uint32_t w = cinfo_.output_width, h = cinfo_.output_height;
     const std::size_t stride = std::size_t{w} * 3;
     for (std::uint32_t y = 0; y < h; ++y) {
         if (!ReadRow(whole_.data() + y * stride)) return kUnreadable;
     }
-    for (std::uint32_t y = 0; y < w; ++y) {
-        std::uint8_t* dst = out_.Row();
-        for (std::uint32_t x = 0; x < h; ++x, dst += 3) {
-            const Source at = SourceOf(orientation, x, y, w, h);
-            const std::uint8_t* p = whole_.data() + at.y * stride + std::size_t{at.x} * 3;
-            dst[0] = p[0];
-            dst[1] = p[1];
-            dst[2] = p[2];
+    // The output is h wide and w high; its pixel (x, y) is the stored (sx(y), sy(x)).
+    const std::size_t rowBytes = std::size_t{h} * 3;
+    std::vector<std::uint8_t>& rows = row_;  // kTurnedRows of them
+    for (std::uint32_t top = 0; top < w; top += kTurnedRows) {
+        const std::uint32_t n = std::min(kTurnedRows, w - top);
+        for (std::uint32_t x = 0; x < h; ++x) {
+            const Source first = SourceOf(orientation, x, top, w, h);
+            const std::uint8_t* p = whole_.data() + first.y * stride + std::size_t{first.x} * 3;
+            // Down the output rows the stored column moves one pixel right (5, 6) or left.
+            const std::ptrdiff_t step = orientation <= 6 ? 3 : -3;
+            std::uint8_t* q = rows.data() + std::size_t{x} * 3;
+            for (std::uint32_t r = 0; r < n; ++r, p += step, q += rowBytes) {
+                q[0] = p[0];
+                q[1] = p[1];
+                q[2] = p[2];
+            }
         }
-        if (Status s = out_.PutRow(y); s != kOk) return s;
+        for (std::uint32_t r = 0; r < n; ++r) {
+            std::memcpy(out_.Row(), rows.data() + r * rowBytes, rowBytes);
+            if (Status s = out_.PutRow(top + r); s != kOk) return s;
+        }
     }
     return kOk;
 }

@@ -92,10 +92,16 @@ std::string WithOrientation(const std::string& dir, int orientation, bool bigEnd
                             const std::string& name) {
     Bytes b = ReadBytes(dir + "/ref.jpg");
     const auto o = static_cast<std::uint8_t>(orientation);
-    const Bytes big = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
-                       0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, o, 0, 0, 0, 0, 0, 0};
-    const Bytes little = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-                          1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, o, 0, 0, 0, 0, 0, 0, 0};
+    // The segment's length (34) counts itself and the 32 bytes that follow.
+    const Bytes big = {0xFF, 0xE1, 0,   34,                           // APP1
+                       'E',  'x',  'i', 'f', 0, 0,                    // "Exif\0\0"
+                       'M',  'M',  0,   42,  0, 0, 0, 8,              // TIFF header, IFD at 8
+                       0,    1,                                       // one entry
+                       0x01, 0x12, 0,   3,   0, 0, 0, 1, 0, o, 0, 0,  // orientation
+                       0,    0,    0,   0};                           // no next IFD
+    const Bytes little = {0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0,    0,    'I', 'I',
+                          42,   0,    8, 0,  0,   0,   1,   0,   0x12, 0x01, 3,   0,
+                          1,    0,    0, 0,  o,   0,   0,   0,   0,    0,    0,   0};
     const Bytes& exif = bigEndian ? big : little;
     b.insert(b.begin() + 2, exif.begin(), exif.end());
     WriteBytes(dir + "/" + name, b);
@@ -122,8 +128,8 @@ TEST_F(Jpeg, TheExifOrientationTurnsDjpegsPixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("orientation " + std::to_string(c.orientation));
-        const std::string file = WithOrientation(
-            dir->path(), c.orientation, c.bigEndian, "o" + std::to_string(c.orientation) + ".jpg");
+        const std::string file = WithOrientation(dir->path(), c.orientation, c.bigEndian,
+                                                 "o" + std::to_string(c.orientation) + ".jpg");
         const auto got = Converted(file);
         const auto expected = Djpeg("ref.jpg", c.turn);
         ASSERT_TRUE(got && expected);

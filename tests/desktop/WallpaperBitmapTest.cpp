@@ -101,7 +101,10 @@ TEST(WallpaperBitmap, ReadsEveryBitmapAsQtsReaderDoes) {
                  for (int x = 0; x < 6; ++x) image.setPixel(x, y, Pattern(x, y));
              image.save(QString::fromStdString(d + "/f.bmp"), "BMP");
          }},
-        {"no bitmap at all", [](const std::string& d) { Put(d + "/f.bmp", {'B', 'M', 'x'}); }},
+        {"no bitmap at all",
+         [](const std::string& d) {
+             Put(d + "/f.bmp", {'B', 'M', 'x'});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

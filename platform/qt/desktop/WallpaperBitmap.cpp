@@ -143,7 +143,8 @@ QImage WallpaperBitmap::ReadReduced(int factor) {
         }
         std::uint8_t* dst = image.scanLine(y);
         const auto wholeBlock = static_cast<std::uint32_t>(factor * rows);
-        const auto edgeBlock = static_cast<std::uint32_t>((width_ - (outWidth - 1) * factor) * rows);
+        const auto edgeBlock =
+            static_cast<std::uint32_t>((width_ - (outWidth - 1) * factor) * rows);
         const std::uint64_t wholeM = Reciprocal(wholeBlock), edgeM = Reciprocal(edgeBlock);
         for (int x = 0; x < outWidth; ++x) {
             const int left = x * factor;
