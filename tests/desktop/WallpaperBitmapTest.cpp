@@ -109,7 +109,7 @@ TEST(WallpaperBitmap, ReadsEveryBitmapAsQtsReaderDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.make(folder.path());
-        const std::string file = folder / "f.bmp";
+        const std::string file = folder.path() + "/f.bmp";
         WallpaperBitmap bitmap(file);
         ASSERT_TRUE(bitmap.ok());
         ExpectSamePixels(bitmap.Read(), QImage(QString::fromStdString(file)));
@@ -117,12 +117,12 @@ TEST(WallpaperBitmap, ReadsEveryBitmapAsQtsReaderDoes) {
         ExpectSamePixels(WallpaperBitmap(file).Read(QSize(640, 480)),
                          QImage(QString::fromStdString(file)));
     }
-    EXPECT_FALSE(WallpaperBitmap(folder / "missing.bmp").ok());
+    EXPECT_FALSE(WallpaperBitmap(folder.path() + "/missing.bmp").ok());
 }
 
 TEST(WallpaperBitmap, APictureDrawnMuchSmallerIsReducedToTheMeanOfEachBlock) {
     test::TempFolder folder;
-    const std::string file = folder / "big.bmp";
+    const std::string file = folder.path() + "/big.bmp";
     WriteOurs(file, 23, 14);
     const QImage whole = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
     struct Case {
