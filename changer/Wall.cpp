@@ -53,6 +53,17 @@ void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& progra
     }
 }
 
+// Gives the bitmap that a conversion is about to replace a second, temporary name, so
+// that putting the new one in place only drops a name: the old one's room on the disk
+// is given back when that name is deleted, inside the pause. The name, or empty text when
+// there was no bitmap or the file system keeps no second names. A run killed before the
+// pause leaves it to the next run's clean-up of temporary files.
+std::string KeepAside(FileSystem& files, const std::string& programFolder,
+                      const std::string& bitmap) {
+    const std::string name = JoinPath(programFolder, TemporaryFileName(TemporaryNumber()));
+    return files.LinkFile(bitmap, name) ? name : std::string();
+}
+
 }  // namespace
 
 std::string Wall::SelectNextPicture() {
@@ -173,6 +184,10 @@ void Wall::ChangeWallpaper() {
     }
     s_.attr.SetPathAttributes(staging, kAttrNormal);
 
+    // A bitmap picture is copied into the bitmap itself, which frees its room at once.
+    const std::string keptAside =
+        extension == ".BMP" ? std::string() : KeepAside(s_.files, programFolder, output);
+
     // The status starts unset, which counts as success.
     std::optional<std::int16_t> status;
     const bool hasFallback = extension == ".PNG" || extension == ".JPG" || extension == ".GIF";
@@ -197,6 +212,12 @@ void Wall::ChangeWallpaper() {
     }
 
     if (status.value_or(0) != 0) {
+        // The bitmap stayed: only its second name goes (its attributes are left as they
+        // are; a read-only one is the next run's to remove).
+        try {
+            if (!keptAside.empty()) s_.files.DeleteFile(keptAside);
+        } catch (const RuntimeError&) {
+        }
         s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(*status) + " " +
                              s_.imgApi.GetLastErrorDescription() + ")",
                          kChangerTitle);
@@ -205,7 +226,11 @@ void Wall::ChangeWallpaper() {
 
     const std::string mode = s_.conf.GetTileMode();
     s_.regApi.ApplyWallpaper(mode, output);
-    s_.clock.Sleep(kWallpaperPause);
+    // The pause: the old bitmap's room is given back first, then what remains is waited.
+    const std::uint32_t pauseStart = s_.clock.Milliseconds();
+    if (!keptAside.empty()) RemoveLeftover(s_.files, s_.attr, keptAside);
+    const std::uint32_t spent = s_.clock.Milliseconds() - pauseStart;
+    if (spent < kWallpaperPause) s_.clock.Sleep(kWallpaperPause - spent);
     s_.files.DeleteFile(staging);
 }
 

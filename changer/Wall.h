@@ -59,8 +59,10 @@ public:
     // staging file beside the program (a failed copy leaves no partial one) and turned
     // into Paneltrove.bmp (a bitmap is copied; a GIF goes to fGif2Bmp, every other
     // picture to autoconv; a PNG, JPG or GIF that they reject to the picture conversion),
-    // in up to three attempts. Then the placement mode and the
-    // wallpaper are applied, and after a pause of two seconds the staging file goes.
+    // in up to three attempts; the bitmap that a converter replaces keeps a second,
+    // temporary name meanwhile. Then the placement mode and the wallpaper are applied,
+    // and after a pause of two seconds, in which that second name is deleted first, the
+    // staging file goes.
     // After three failed attempts one message box says so and nothing else changes.
     // Raises every run-time error of the steps (copy, attributes, a missing converter).
     void ChangeWallpaper() override;

@@ -1,16 +1,19 @@
 // imgconv for Linux: `autoconv`(source, destination) turns a picture of any supported
-// format into a 24-bit Windows bitmap. The format comes from the file's own bytes: JPEG,
-// PNG, ICO, TIFF (and BMP, GIF) through Qt, PCX, TGA, PNM and Photo CD through the
-// decoders of our own, each once the file has passed the completeness check (Complete.h).
+// format into a 24-bit Windows bitmap. The format comes from the file's own bytes: JPEG
+// through libjpeg-turbo straight into the bitmap's rows (a CMYK one through Qt), PNG, ICO,
+// TIFF (and BMP, GIF) through Qt, PCX, TGA, PNM and Photo CD through the decoders of our
+// own, each once the file has passed the completeness check (Complete.h).
 // Statuses: see codec::Status.
 #include <QImage>
 #include <QString>
+#include <cstdio>
 
 #include "BmpWriter.h"
 #include "ByteReader.h"
 #include "Complete.h"
 #include "ConverterEntry.h"
 #include "Decoders.h"
+#include "JpegDecoder.h"
 #include "QtPictureReader.h"
 #include "Sniff.h"
 
@@ -31,6 +34,16 @@ Status Convert(const char* source, const char* destination) {
             BmpFile bitmap(destination);
             const Status s = DecodeOwnFormat(format, in, bitmap);
             return s != kOk ? s : bitmap.Commit();
+        }
+        if (format == PictureFormat::kJpeg) {
+            // The markers and the scans × pixels are checked before any decoding.
+            if (Status s = CheckPicture(format, in); s != kOk) return s;
+            std::FILE* jpeg = std::fopen(source, "rb");
+            if (!jpeg) return kUnreadable;
+            BmpFile bitmap(destination);
+            const Status s = DecodeJpeg(jpeg, bitmap);
+            std::fclose(jpeg);
+            if (s != kUnsupported) return s != kOk ? s : bitmap.Commit();
         }
     }
     if (!pt::qtimage::QtFormatName(format)) return kUnsupported;

@@ -40,6 +40,7 @@ class Kernel32 {
     PT_ENTRY(CloseHandle);
     PT_ENTRY(MoveFileExA);
     PT_ENTRY(DeleteFileA);
+    PT_ENTRY(CreateHardLinkA);
     PT_ENTRY(GetFileAttributesW);
     PT_ENTRY(SetFileAttributesW);
     PT_ENTRY(GetModuleFileNameA);
@@ -47,6 +48,7 @@ class Kernel32 {
     PT_ENTRY(GetWindowsDirectoryA);
     PT_ENTRY(GetLocalTime);
     PT_ENTRY(Sleep);
+    PT_ENTRY(GetTickCount);
     PT_ENTRY(GlobalLock);
     PT_ENTRY(GlobalUnlock);
     PT_ENTRY(GlobalSize);

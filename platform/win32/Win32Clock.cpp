@@ -14,4 +14,8 @@ void Win32Clock::Sleep(std::uint32_t milliseconds) {
     api_.kernel32.Sleep(milliseconds);
 }
 
+std::uint32_t Win32Clock::Milliseconds() {
+    return api_.kernel32.GetTickCount();
+}
+
 }  // namespace pt::win32

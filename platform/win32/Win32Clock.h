@@ -1,4 +1,4 @@
-// Local time and waiting on Windows: GetLocalTime and Sleep of kernel32.
+// Local time and waiting on Windows: GetLocalTime, Sleep and GetTickCount of kernel32.
 #pragma once
 
 #include "platform/Clock.h"
@@ -12,6 +12,7 @@ class Win32Clock : public Clock {
     explicit Win32Clock(Win32Api& api) : api_(api) {}
     LocalTime Now() override;
     void Sleep(std::uint32_t milliseconds) override;
+    std::uint32_t Milliseconds() override;
 
   private:
     Win32Api& api_;

@@ -195,6 +195,13 @@ void Win32FileSystem::DeleteFile(const std::string& path) {
     if (!k.DeleteFileA(name.c_str())) throw ErrorFromWin32(k.GetLastError());
 }
 
+bool Win32FileSystem::LinkFile(const std::string& path, const std::string& link) {
+    Kernel32& k = api_.kernel32;
+    const std::string existing = AnsiFromUtf8(k, path);
+    const std::string name = AnsiFromUtf8(k, link);
+    return k.CreateHardLinkA(name.c_str(), existing.c_str(), nullptr) != FALSE;
+}
+
 std::string Win32FileSystem::ProgramFolder() {
     Kernel32& k = api_.kernel32;
     std::string buf(MAX_PATH, '\0');

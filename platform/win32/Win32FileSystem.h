@@ -48,6 +48,7 @@ class Win32FileSystem : public FileSystem {
     // (also where Wine run as root would replace it), before anything is written.
     void ReplaceTextFile(const std::string& path, std::string_view content) override;
     void DeleteFile(const std::string& path) override;
+    bool LinkFile(const std::string& path, const std::string& link) override;
     // The folder of the running program's module (GetModuleFileNameA).
     std::string ProgramFolder() override;
     std::string CurrentFolder() override;

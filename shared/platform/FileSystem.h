@@ -82,6 +82,13 @@ public:
     // denied when it is read-only or cannot be removed.
     virtual void DeleteFile(const std::string& path) = 0;
 
+    // Gives the file at `path` a second name `link` in the same folder (a hard link: one
+    // file under two names), so that a file later put in place of `path` leaves the old
+    // content under `link`, and its room on the disk is given back only when `link` is
+    // deleted. False, and nothing changes, when there is no such file, `link` is taken,
+    // or the file system keeps no second names.
+    virtual bool LinkFile(const std::string& path, const std::string& link) = 0;
+
     // The program folder: where both programs keep the history, the bitmap and the
     // staging copy. Without a trailing separator (unless it is a root).
     virtual std::string ProgramFolder() = 0;

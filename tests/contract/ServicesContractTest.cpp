@@ -126,6 +126,23 @@ TEST_P(Contract, DeletingMissingOrReadOnlyFilesFails) {
     EXPECT_FALSE(b->Exists(At("ro")));
 }
 
+TEST_P(Contract, ASecondNameKeepsTheOldContentWhenTheFileIsReplaced) {
+    b->MakeFile(At("a.bmp"), "old");
+    ASSERT_TRUE(b->Files().LinkFile(At("a.bmp"), At("aside")));
+    EXPECT_EQ(b->ContentOf(At("aside")), "old");
+    b->Files().ReplaceTextFile(At("a.bmp"), "new");  // put in place in one step
+    EXPECT_EQ(b->ContentOf(At("a.bmp")), "new");
+    EXPECT_EQ(b->ContentOf(At("aside")), "old");
+    b->Files().DeleteFile(At("aside"));
+    EXPECT_EQ(b->ContentOf(At("a.bmp")), "new");
+
+    b->MakeFile(At("taken"), "mine");
+    EXPECT_FALSE(b->Files().LinkFile(At("a.bmp"), At("taken")));
+    EXPECT_EQ(b->ContentOf(At("taken")), "mine");
+    EXPECT_FALSE(b->Files().LinkFile(At("none"), At("other")));
+    EXPECT_THAT(Names(At("*")), UnorderedElementsAre("a.bmp", "taken"));
+}
+
 TEST_P(Contract, ObjectReadsAndSetsAttributes) {
     FileSystemObject& fso = b->Object();
     b->MakeFolder(At("dir"));

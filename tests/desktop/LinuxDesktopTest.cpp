@@ -2,6 +2,7 @@
 // the files of each change, around a stand-in setter.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <cerrno>
@@ -78,6 +79,23 @@ TEST_F(Store, KeepsWhatElseTheFileHolds) {
     ASSERT_EQ(Write(reg, "Control Panel\\desktop", "TileWallpaper", "1", 2), 0);
     EXPECT_THAT(Read(reg.file()), HasSubstr("# mine\n"));
     EXPECT_EQ(reg.ReadText("Other", "A"), "1");
+}
+
+TEST_F(Store, AValueAlreadyStoredLeavesTheFileAsItIs) {
+    // The file is replaced by a new one (a new inode) on every write that changes it.
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(reg.file().c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    ASSERT_EQ(Write(reg, "Control Panel\\desktop", "TileWallpaper", "1", 2), 0);
+    const auto written = inode();
+    ASSERT_EQ(Write(reg, "CONTROL PANEL\\Desktop", "tilewallpaper", "1", 2), 0);
+    EXPECT_EQ(inode(), written);
+    ASSERT_EQ(Write(reg, "Control Panel\\desktop", "TileWallpaper", "0", 2), 0);
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(reg.ReadText("Control Panel\\desktop", "TileWallpaper"), "0");
+    ASSERT_EQ(Write(reg, "Control Panel\\desktop", "WallpaperStyle", "", 0), 0);  // a new value
+    EXPECT_EQ(reg.ReadText("Control Panel\\desktop", "WallpaperStyle"), "");
 }
 
 TEST_F(Store, ReportsStatusNumbersAndRaisesNothing) {

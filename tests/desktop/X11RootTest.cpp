@@ -214,6 +214,21 @@ TEST_F(X11Root, APictureLargerThanTheScreenIsCutWhenCentred) {
     EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::green));
 }
 
+TEST_F(X11Root, APictureManyTimesTheScreenIsStretchedOverItAsASmallOneIs) {
+    // Read reduced (by 3), so that it never stands whole in memory.
+    const QImage big = Picture().scaled(2000, 1500);  // each pixel a block of 20 x 25
+    ASSERT_TRUE(big.save(QString::fromStdString(bitmap), "BMP"));
+    ASSERT_TRUE(Run(Placement::kStretched).accepted);
+    const QImage kept = Read(Published(rootAtom));
+    EXPECT_EQ(QColor(kept.pixel(160, 120)), QColor(Qt::red));
+    EXPECT_EQ(QColor(kept.pixel(480, 120)), QColor(Qt::green));
+    EXPECT_EQ(QColor(kept.pixel(160, 360)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(kept.pixel(480, 360)), QColor(Qt::white));
+    EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::white));
+    EXPECT_EQ(QColor(kept.pixel(1, 1)), QColor(Qt::yellow));  // the marker, 6 x 8 here
+    EXPECT_NE(QColor(kept.pixel(8, 10)), QColor(Qt::yellow));
+}
+
 TEST_F(X11Root, ABitmapAsLargeAsAConverterMakesIsShownWhateverReadBefore) {
     // 72 megapixels: over what Qt's readers allocate by default (256 MB, as set here).
     constexpr std::uint32_t w = 9000, h = 8000;

@@ -10,6 +10,20 @@ std::string P(std::string path) {
     return path;
 }
 
+bool FakeFileSystem::LinkFile(const std::string& path, const std::string& link) {
+    log.push_back("link " + path + " -> " + link);
+    try {
+        CheckFailure(path, "link");  // a failure set on the path: no second names there
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    const Node* n = Find(path);
+    if (!n || n->folder || Find(link)) return false;
+    const Node copy = *n;
+    AddFile(link, copy.content, copy.attributes);
+    return true;
+}
+
 namespace {
 
 std::string StoreKey(const std::string& app, const std::string& section, const std::string& key) {

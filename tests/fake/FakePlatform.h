@@ -55,7 +55,8 @@ public:
 
     // Operations on exactly this path (the folder for "list") raise the error: every
     // operation, or only the one named ("list", "read", "replace", "delete", "copy",
-    // "attr", "lock"; "write": a copy onto the path fails half-way, leaving half a file).
+    // "attr", "lock", "link" (which then gives false); "write": a copy onto the path fails
+    // half-way, leaving half a file).
     void FailOn(const std::string& path, RuntimeError error, const std::string& operation = "");
     // The same, with an allocation that fails (std::bad_alloc) instead of an error.
     void ExhaustMemoryOn(const std::string& path, const std::string& operation = "");
@@ -68,6 +69,8 @@ public:
     std::string ReadTextFile(const std::string& path) override;
     void ReplaceTextFile(const std::string& path, std::string_view content) override;
     void DeleteFile(const std::string& path) override;
+    // A second name holds a copy of the content: what a later replacement leaves there.
+    bool LinkFile(const std::string& path, const std::string& link) override;
     std::string ProgramFolder() override { return programFolder; }
     std::string CurrentFolder() override { return currentFolder; }
     std::string WindowsDirectory() override { return windowsDirectory; }
@@ -160,10 +163,19 @@ public:
     LocalTime Now() override { return now; }
     void Sleep(std::uint32_t milliseconds) override {
         slept.push_back(milliseconds);
+        ticks += milliseconds;
         if (onSleep) onSleep();
+    }
+    // Each reading moves the count on by `ticksPerReading`: work that takes that long.
+    std::uint32_t Milliseconds() override {
+        const std::uint32_t now = ticks;
+        ticks += ticksPerReading;
+        return now;
     }
     LocalTime now{2026, 12, 6, 6, 20, 7};
     std::vector<std::uint32_t> slept;
+    std::uint32_t ticks = 0;
+    std::uint32_t ticksPerReading = 0;
     std::function<void()> onSleep;  // called after each sleep: what others did meanwhile
 };
 

@@ -233,6 +233,30 @@ TEST_F(ChangerProgram, ARunWaitsWhileAnotherProcessHoldsTheLockAndGoesOnOnceItIs
     EXPECT_NE(history.begin()->second, "00000000000000");
 }
 
+// The bitmap that the converter replaces keeps a second name only until the pause; one
+// that a killed run left goes at the start of the next.
+TEST_F(ChangerProgram, NoSecondNameOfAnEarlierBitmapOutlivesTheRun) {
+    const std::string picture = (root / "pics/a.png").string();
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(picture), "PNG"));
+    fs::create_directories(ProgramFolder());
+    const fs::path bitmap = ProgramFolder() / "Paneltrove.bmp";
+    QImage green(64, 48, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(QString::fromStdString(bitmap.string()), "BMP"));
+    ASSERT_EQ(::link(bitmap.c_str(), (ProgramFolder() / "Paneltrove.tmp.5EE0A51D").c_str()), 0);
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_THAT(ProgramFolderNames(), ::testing::UnorderedElementsAre(
+                                          "Paneltrove.db", "Paneltrove.bmp", "Paneltrove.lock"));
+    struct stat st;
+    ASSERT_EQ(::stat(bitmap.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    const QImage shown(QString::fromStdString(bitmap.string()));
+    EXPECT_EQ(shown, red.convertToFormat(shown.format()));
+}
+
 TEST_F(ChangerProgram, WhatKilledRunsLeftIsRemovedAndTheRunSucceeds) {
     MakePictures(1);  // a.bmp, so the staging copy is PaneltroveNext.BMP
     fs::create_directories(ProgramFolder() / "PaneltroveNext.GIF");

@@ -3,6 +3,7 @@
 
 #include "ErrorOf.h"
 #include "PictureLimits.h"
+#include "TemporaryFiles.h"
 #include "WallFixture.h"
 
 namespace pt::testing {
@@ -204,6 +205,81 @@ TEST_F(ChangeTest, ACopyCutShortLeavesNoStagingFile) {
     EXPECT_TRUE(WallpaperSet());
     EXPECT_THAT(messages.shown, IsEmpty());
 }
+
+// The old bitmap's second name, from the log ("" when none was made).
+std::string KeptAside(const fake::FakeFileSystem& fs, const std::string& bitmap) {
+    const std::string prefix = "link " + bitmap + " -> ";
+    for (const std::string& line : fs.log) {
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    }
+    return {};
+}
+
+TEST_F(ChangeTest, TheBitmapThatAConverterReplacesIsKeptAsideAndRemovedInsideThePause) {
+    AddPictures({"photo.jpg"});
+    fs.AddFile(bitmapPath, "earlier bitmap");
+    std::string aside;
+    libraries.onCall = [&] {
+        aside = KeptAside(fs, bitmapPath);
+        ASSERT_TRUE(fs.Exists(aside));
+        EXPECT_EQ(fs.Content(aside), "earlier bitmap");
+    };
+    clock.ticksPerReading = 300;  // the removal takes 300 ms as the clock sees it
+    bool goneAtThePause = false;
+    clock.onSleep = [&] { goneAtThePause = !fs.Exists(aside); };
+    Change();
+    // A temporary name, which the clean-up of a later run removes if this one is killed.
+    EXPECT_EQ(JoinPath(P("/prog"), TemporaryFileName(0)).size(), aside.size());
+    EXPECT_TRUE(IsTemporaryFileName(aside.substr(P("/prog/").size())));
+    EXPECT_TRUE(goneAtThePause);
+    EXPECT_THAT(clock.slept, ElementsAre(1700u));  // 2000 ms in all
+    EXPECT_EQ(fs.Content(bitmapPath), "BM converted");
+    EXPECT_TRUE(WallpaperSet());
+    EXPECT_FALSE(fs.Exists(P("/prog/PaneltroveNext.JPG")));
+}
+
+TEST_F(ChangeTest, AFailedConversionDropsTheSecondNameAndKeepsTheBitmap) {
+    AddPictures({"scan.tif"});
+    fs.AddFile(bitmapPath, "earlier bitmap");
+    libraries.statuses["autoconv"] = {2, 2, 2};
+    Change();
+    const std::string aside = KeptAside(fs, bitmapPath);
+    ASSERT_FALSE(aside.empty());
+    EXPECT_FALSE(fs.Exists(aside));
+    EXPECT_EQ(fs.Content(bitmapPath), "earlier bitmap");
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_THAT(clock.slept, IsEmpty());
+}
+
+struct NoSecondName {
+    const char* name;
+    const char* picture;
+    bool earlierBitmap;
+    bool linksRefused;
+};
+
+class WithoutASecondName : public ChangeTest, public ::testing::WithParamInterface<NoSecondName> {};
+
+TEST_P(WithoutASecondName, TheChangeGoesOnAndThePauseIsTheWholeTwoSeconds) {
+    const NoSecondName& c = GetParam();
+    fs.AddFile(JoinPath(P("/pics"), c.picture), "picture");
+    if (c.earlierBitmap) fs.AddFile(bitmapPath, "earlier bitmap");
+    if (c.linksRefused) fs.FailOn(bitmapPath, RuntimeError(kPermissionDenied), "link");
+    Change();
+    const std::string aside = KeptAside(fs, bitmapPath);
+    EXPECT_TRUE(aside.empty() || !fs.Exists(aside));
+    EXPECT_THAT(clock.slept, ElementsAre(2000u));
+    EXPECT_TRUE(WallpaperSet());
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Change, WithoutASecondName,
+    ::testing::Values(NoSecondName{"NoEarlierBitmap", "photo.png", false, false},
+                      // copied into the bitmap itself, which a second name would not spare
+                      NoSecondName{"ABitmapPicture", "photo.bmp", true, false},
+                      NoSecondName{"AFileSystemWithoutSecondNames", "photo.png", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChangeTest, AMissingBitmapEndsTheProgramAfterThePlacementWithoutPauseOrCleanUp) {
     AddPictures({"photo.jpg"});

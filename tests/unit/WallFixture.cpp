@@ -38,6 +38,7 @@ void* FakeConverterLibraries::Symbol(void* library, const std::string& entry) {
 std::int16_t FakeConverterLibraries::Call(const char* entry, const char* source,
                                           const char* destination) {
     calls.push_back(std::string(entry) + " " + source + " " + destination);
+    if (onCall) onCall();
     std::deque<std::int16_t>& queue = statuses[entry];
     std::int16_t status = 0;
     if (!queue.empty()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@ public:
     std::set<std::string> missing;                 // library files that cannot be loaded
     std::map<std::string, std::deque<std::int16_t>> statuses;  // by entry name
     std::vector<std::string> calls;                // "fGif2Bmp SOURCE DESTINATION"
+    std::function<void()> onCall;                  // called before each entry does its work
 
     std::int16_t Call(const char* entry, const char* source, const char* destination);
 

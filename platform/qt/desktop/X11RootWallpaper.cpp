@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "QtPictureReader.h"
+#include "WallpaperBitmap.h"
 
 namespace pt::qt {
 
@@ -106,12 +106,8 @@ QImage ComposeWallpaper(const QImage& picture, QSize screen, Placement placement
 }
 
 SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement) {
-    QImage picture;
-    // Every bitmap a converter makes, up to the pixel limit, whatever read before.
-    qtimage::AllowLargestPictures();
-    if (!picture.load(QString::fromStdString(file)) || picture.isNull()) {
-        return {false, "壁紙のビットマップを読み込めません: " + file};
-    }
+    WallpaperBitmap bitmap(file);
+    if (!bitmap.ok()) return {false, "壁紙のビットマップを読み込めません: " + file};
     int screenNumber = 0;
     Connection conn(xcb_connect(display_.empty() ? nullptr : display_.c_str(), &screenNumber));
     xcb_connection_t* c = conn.get();
@@ -134,6 +130,10 @@ SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement)
     }
     const xcb_window_t root = screen->root;
     const QSize size(screen->width_in_pixels, screen->height_in_pixels);
+
+    // Read once the screen is known: a stretched picture need not be larger than it.
+    const QImage picture = bitmap.Read(placement == Placement::kStretched ? size : QSize());
+    if (picture.isNull()) return {false, "壁紙のビットマップを読み込めません: " + file};
 
     // Pixels in the server's byte order: 0x00RRGGBB words.
     QImage canvas = ComposeWallpaper(picture, size, placement);

@@ -109,7 +109,15 @@ std::int32_t IniRegistry::SetValueEx(RegistryKey key, const std::string& name,
     const std::string group = Spelled(groups.get(), it->second);
     std::unique_ptr<gchar*, StrvFree> keys(
         g_key_file_get_keys(kf.get(), group.c_str(), nullptr, nullptr));
-    g_key_file_set_string(kf.get(), group.c_str(), Spelled(keys.get(), name).c_str(), text.c_str());
+    const std::string valueName = Spelled(keys.get(), name);
+    // A value that is already stored is not written again: most runs keep the placement,
+    // and a write waits until the file is on the disk.
+    if (gchar* stored = g_key_file_get_string(kf.get(), group.c_str(), valueName.c_str(), nullptr)) {
+        const bool same = text == stored;
+        g_free(stored);
+        if (same) return 0;
+    }
+    g_key_file_set_string(kf.get(), group.c_str(), valueName.c_str(), text.c_str());
 
     gchar* folder = g_path_get_dirname(file_.c_str());
     const int made = g_mkdir_with_parents(folder, 0700);

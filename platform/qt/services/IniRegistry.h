@@ -24,7 +24,8 @@ public:
     std::int32_t CreateKey(RegistryKey root, const std::string& subkey, RegistryKey& key) override;
     // Only registry text (kRegSz) is kept (EINVAL for other types); the text is what
     // stands before the first NUL within the byte count. The file is replaced in one step,
-    // so an interrupted write leaves the earlier one; errno of that write otherwise.
+    // so an interrupted write leaves the earlier one; errno of that write otherwise. A
+    // value stored already (the same text under the same names) leaves the file untouched.
     std::int32_t SetValueEx(RegistryKey key, const std::string& name, std::uint32_t reserved,
                             std::uint32_t type, const std::string& data,
                             std::uint32_t byteCount) override;

@@ -180,6 +180,10 @@ void PosixFileSystem::DeleteFile(const std::string& path) {
     if (::unlink(path.c_str()) != 0) throw ErrorFromErrno(errno);
 }
 
+bool PosixFileSystem::LinkFile(const std::string& path, const std::string& link) {
+    return ::link(path.c_str(), link.c_str()) == 0;
+}
+
 std::string PosixFileSystem::ProgramFolder() {
     if (programFolder_.empty()) {
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -19,6 +19,7 @@ public:
     std::string ReadTextFile(const std::string& path) override;
     void ReplaceTextFile(const std::string& path, std::string_view content) override;
     void DeleteFile(const std::string& path) override;
+    bool LinkFile(const std::string& path, const std::string& link) override;
     // $XDG_DATA_HOME/Paneltrove (by default ~/.local/share/Paneltrove), made on first use.
     std::string ProgramFolder() override;
     std::string CurrentFolder() override;

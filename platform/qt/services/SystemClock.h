@@ -9,6 +9,7 @@ class SystemClock : public Clock {
 public:
     LocalTime Now() override;
     void Sleep(std::uint32_t milliseconds) override;
+    std::uint32_t Milliseconds() override;
 };
 
 }  // namespace pt::qt

@@ -21,6 +21,8 @@ QtPaneltroveForm::QtPaneltroveForm()
       tmpImageBox_(controls_.Get<QLabel>("TmpImageBox")) {
     setWindowIcon(QIcon(QPixmap(paneltrove_xpm)));
     startTimer_->setObjectName("StartTimer");
+    // Its interval as the clock sees it: a coarse timer may fire up to 5% late.
+    startTimer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(startTimer_, &QTimer::timeout, this, [this] {
         if (onStartTimer_) Guarded(onStartTimer_);
     });
