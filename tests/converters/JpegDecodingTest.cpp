@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Converters.h"
+#include "TempFolder.h"
 #include "DlLibraryLoader.h"
 #include "TestPictures.h"
 
@@ -18,23 +19,12 @@ namespace {
 
 using namespace pt::testing;
 
-// The suite's folder, removed with all it holds.
-struct Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pt-jpeg-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string At(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
 class Jpeg : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new Folder;
+        dir = new TempFolder("pt-jpeg-");
         // Odd sides, so that the blocks at the edges are partial and the rows padded.
-        ASSERT_TRUE(Shell(dir->path,
+        ASSERT_TRUE(Shell(dir->path(),
                           "gm convert -size 61x37 gradient:red-blue +noise Uniform"
                           " -fill yellow -draw 'rectangle 3,3 20,12' -depth 8 PPM:ref.ppm"
                           " && cjpeg -quality 85 ref.ppm > ref.jpg"));
@@ -63,11 +53,11 @@ protected:
         const std::string out = file + ".djpeg.pnm";
         const std::string line =
             "djpeg -pnm " + file + (then.empty() ? "" : " | " + then) + " > " + out;
-        if (!Shell(dir->path, line)) return std::nullopt;
+        if (!Shell(dir->path(), line)) return std::nullopt;
         return ReadPnm(dir->At(out));
     }
 
-    static inline Folder* dir = nullptr;
+    static inline TempFolder* dir = nullptr;
     qt::DlLibraryLoader loader;
     Converters converters{loader};
 };
@@ -90,7 +80,7 @@ TEST_F(Jpeg, TheBitmapHoldsExactlyThePixelsDjpegDecodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = "v" + std::to_string(n++) + ".jpg";
-        ASSERT_TRUE(Shell(dir->path, std::string("cjpeg ") + c.cjpeg + " ref.ppm > " + file));
+        ASSERT_TRUE(Shell(dir->path(), std::string("cjpeg ") + c.cjpeg + " ref.ppm > " + file));
         const auto got = Converted(file);
         const auto expected = Djpeg(file);
         ASSERT_TRUE(got && expected);
@@ -141,7 +131,7 @@ TEST_F(Jpeg, TheExifOrientationTurnsDjpegsPixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("orientation " + std::to_string(c.orientation));
-        const std::string file = WithOrientation(dir->path, c.orientation, c.bigEndian,
+        const std::string file = WithOrientation(dir->path(), c.orientation, c.bigEndian,
                                                  "o" + std::to_string(c.orientation) + ".jpg");
         const auto got = Converted(file);
         const auto expected = Djpeg("ref.jpg", c.turn);
@@ -153,7 +143,7 @@ TEST_F(Jpeg, TheExifOrientationTurnsDjpegsPixels) {
 }
 
 TEST_F(Jpeg, ACmykPictureStillConverts) {
-    ASSERT_TRUE(Shell(dir->path, "gm convert ref.ppm -colorspace CMYK -quality 95 cmyk.jpg"));
+    ASSERT_TRUE(Shell(dir->path(), "gm convert ref.ppm -colorspace CMYK -quality 95 cmyk.jpg"));
     const auto got = Converted("cmyk.jpg");
     const auto expected = ReadPnm(dir->At("ref.ppm"));
     ASSERT_TRUE(got && expected);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "DirListing.h"
 #include "Fonts.h"
@@ -30,6 +31,7 @@
 #include "Screenshots.h"
 #include "Translations.h"
 #include "Twips.h"
+#include "TempFolder.h"
 
 namespace pt::qt::testing {
 
@@ -54,8 +56,8 @@ class ConfigWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         App();
-        std::string tmpl = (fs::temp_directory_path() / "pt-config-XXXXXX").string();
-        root = mkdtemp(tmpl.data());
+        folder.emplace("pt-config-");
+        root = folder->path();
         for (const char* d :
              {"/config", "/data", "/tree/start/b", "/tree/start/c", "/tree/start/.h"}) {
             fs::create_directories(root + d);
@@ -73,9 +75,7 @@ protected:
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         Close();
         fs::current_path(previousFolder);
-        for (auto& e : fs::recursive_directory_iterator(root))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root);
+        folder.reset();
     }
 
     // Makes and loads the configuration window, as the program does, and makes it the
@@ -163,6 +163,7 @@ protected:
         if (twice) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
+    std::optional<pt::testing::TempFolder> folder;
     std::string root;
     fs::path previousFolder;
     PosixFileSystem files;
