@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "HistoryIndex.h"
 #include "PictureLimits.h"
+#include "Prefetch.h"
 #include "RuntimeError.h"
 #include "TemporaryFiles.h"
 #include "Text.h"
@@ -66,14 +69,14 @@ std::string Wall::SelectNextPicture() {
         HistoryIndex history;
         history.Read(historyText);
 
-        const ListedPaths listed = ReadListedPaths(count);
-        std::vector<PictureRow> table = JoinWithHistory(listed.paths, history);
+        const PathList& listed = ReadListedPaths(count);
+        std::vector<PictureRow> table = JoinWithHistory(listed, history);
         Shuffle(table);
         PictureRow& pick = table[OldestRow(table)];
-        result = pick.path;
+        result = listed[pick.path];
         const std::string now = FormatStamp(s_.clock.Now());
-        pick.stamp = now;
-        s_.files.ReplaceTextFile(historyPath, HistoryText(table));
+        pick = {now.data(), static_cast<std::uint32_t>(now.size()), pick.path};
+        s_.files.ReplaceTextFileInPieces(historyPath, HistoryText(table, listed));
     } catch (...) {
         const RuntimeError e = ErrorInFlight();
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
@@ -101,27 +104,22 @@ std::string Wall::ReadHistory(const std::string& historyPath) {
     return s_.files.ReadTextFile(historyPath);
 }
 
-Wall::ListedPaths Wall::ReadListedPaths(std::size_t count) {
-    ListedPaths listed;
-    std::vector<std::size_t> ends(count);
-    for (std::size_t r = 0; r < count; ++r) {
-        listed.text += s_.scanner.ScanFolder("");
-        ends[r] = listed.text.size();
-    }
-    listed.paths.resize(count);
-    for (std::size_t r = 0, start = 0; r < count; start = ends[r++]) {
-        listed.paths[r] = std::string_view(listed.text).substr(start, ends[r] - start);
-    }
+const PathList& Wall::ReadListedPaths(std::size_t count) {
+    const PathList& listed = s_.scanner.ListedFiles();
+    // The rows number their paths in 32 bits, and each row stands for a listed path.
+    if (listed.size() != count || count > UINT32_MAX) throw RuntimeError(kOutOfMemory);
     return listed;
 }
 
-std::vector<Wall::PictureRow> Wall::JoinWithHistory(const std::vector<std::string_view>& paths,
+std::vector<Wall::PictureRow> Wall::JoinWithHistory(const PathList& paths,
                                                     const HistoryIndex& history) {
-    const std::vector<std::string_view> stamps = history.FindAll(paths);
     std::vector<PictureRow> table(paths.size());
-    for (std::size_t r = 0; r < paths.size(); ++r) {
-        table[r] = {paths[r], stamps[r].empty() ? std::string_view(kNeverShown) : stamps[r]};
-    }
+    history.FindEach(paths, [&](std::size_t r, std::string_view stamp) {
+        if (stamp.empty()) stamp = kNeverShown;
+        // A stamp is a part of a history that the index could take: below 4 GB.
+        table[r] = {stamp.data(), static_cast<std::uint32_t>(stamp.size()),
+                    static_cast<std::uint32_t>(r)};
+    });
     return table;
 }
 
@@ -134,25 +132,51 @@ void Wall::Shuffle(std::vector<PictureRow>& table) {
 }
 
 std::size_t Wall::OldestRow(const std::vector<PictureRow>& table) {
+    // The stamps lie all over the history's text: those ahead are fetched early.
+    constexpr std::size_t kAhead = 16;
     std::size_t best = 0;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[best].stamp > table[i].stamp) best = i;
+        if (i + kAhead < table.size()) Prefetch(table[i + kAhead].stamp);
+        if (table[best].Stamp() > table[i].Stamp()) best = i;
     }
     return best;
 }
 
-std::string Wall::HistoryText(const std::vector<PictureRow>& table) {
-    std::size_t size = 0;
-    for (const PictureRow& row : table) size += row.path.size() + row.stamp.size() + 3;
-    std::string text;
-    text.reserve(size);
-    for (const PictureRow& row : table) {
-        text.append(row.path);
-        text.push_back('\t');
-        text.append(row.stamp);
-        text.append("\r\n");
-    }
-    return text;
+TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathList& paths) {
+    // Pieces of about a megabyte: large enough that writing them costs little more than
+    // writing the whole, small enough to stay in the cache.
+    constexpr std::size_t kPiece = 1 << 20;
+    // Each row's path and stamp stand in places of their own: the rows ahead are fetched
+    // in two steps, where the path is kept and then the path and the stamp themselves.
+    constexpr std::size_t kAhead = 32, kHalf = kAhead / 2;
+    return [&table, &paths, row = std::size_t(0), piece = std::string()]() mutable {
+        if (piece.empty()) piece.resize(kPiece);
+        std::size_t used = 0;
+        for (; row < table.size(); ++row) {
+            if (row + kAhead < table.size()) paths.FetchBounds(table[row + kAhead].path);
+            if (row + kHalf < table.size()) {
+                Prefetch(paths[table[row + kHalf].path].data());
+                Prefetch(table[row + kHalf].stamp);
+            }
+            const std::string_view path = paths[table[row].path];
+            const std::string_view stamp = table[row].Stamp();
+            const std::size_t length = path.size() + 1 + stamp.size() + 2;
+            if (used + length > piece.size()) {
+                if (used > 0) break;
+                piece.resize(length);  // a line longer than a piece is a piece
+            }
+            char* at = piece.data() + used;
+            std::memcpy(at, path.data(), path.size());
+            at += path.size();
+            *at++ = '\t';
+            std::memcpy(at, stamp.data(), stamp.size());
+            at += stamp.size();
+            *at++ = '\r';
+            *at++ = '\n';
+            used += length;
+        }
+        return std::string_view(piece).substr(0, used);
+    };
 }
 
 void Wall::ChangeWallpaper() {

@@ -136,8 +136,12 @@ std::string Win32FileSystem::ReadTextFile(const std::string& path) {
     return Utf8FromAnsi(k, content);
 }
 
-void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view bytes,
-                      std::int32_t missing) {
+namespace {
+
+// Puts the bytes that `pieces` hands over in place of the file at `path`, as
+// ReplaceFileBytes tells.
+void ReplaceFileWithPieces(Kernel32& k, const std::string& path, const TextPieces& pieces,
+                           std::int32_t missing) {
     // The folder is cut from the UTF-8 path: in the ANSI code page a separator byte can be
     // the second byte of a character.
     const std::string target = AnsiFromUtf8(k, path);
@@ -159,22 +163,23 @@ void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view byt
     };
     {
         FileHandle file(k, made);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const DWORD chunk =
-                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-            DWORD written = 0;
-            if (!k.WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) {
-                const DWORD err = k.GetLastError();
-                file.Close();
-                fail(err);
+        try {
+            for (std::string_view bytes = pieces(); !bytes.empty(); bytes = pieces()) {
+                while (!bytes.empty()) {
+                    const DWORD chunk =
+                        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+                    DWORD written = 0;
+                    if (!k.WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
+                        throw ErrorFromWin32(k.GetLastError(), missing);
+                    }
+                    bytes.remove_prefix(written);
+                }
             }
-            done += written;
-        }
-        if (!k.FlushFileBuffers(file.get())) {
-            const DWORD err = k.GetLastError();
+            if (!k.FlushFileBuffers(file.get())) throw ErrorFromWin32(k.GetLastError(), missing);
+        } catch (...) {
             file.Close();
-            fail(err);
+            k.DeleteFileA(temp);
+            throw;
         }
         if (!file.Close()) fail(k.GetLastError());
     }
@@ -183,10 +188,29 @@ void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view byt
     }
 }
 
-void Win32FileSystem::ReplaceTextFile(const std::string& path, std::string_view text) {
+}  // namespace
+
+void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view bytes,
+                      std::int32_t missing) {
+    bool given = false;
+    ReplaceFileWithPieces(
+        k, path, [&]() { return std::exchange(given, true) ? std::string_view() : bytes; },
+        missing);
+}
+
+void Win32FileSystem::ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) {
     Kernel32& k = api_.kernel32;
-    const std::string content = AnsiFromUtf8(k, text);
-    ReplaceFileBytes(k, path, content);
+    // Each piece is turned into the code page as it comes.
+    std::string ansi;
+    ReplaceFileWithPieces(
+        k, path,
+        [&]() -> std::string_view {
+            const std::string_view piece = pieces();
+            if (piece.empty()) return {};
+            ansi = AnsiFromUtf8(k, piece);
+            return ansi;
+        },
+        kFileNotFound);
 }
 
 void Win32FileSystem::DeleteFile(const std::string& path) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pt {
@@ -43,6 +45,10 @@ struct DirectoryContents {
     std::vector<DirEntry> entries;  // in the platform's listing order, "." and ".." left out
 };
 
+// A text handed over a piece at a time: each call gives the next piece, which holds whole
+// characters and stays valid until the next call, or empty text once there is no more.
+using TextPieces = std::function<std::string_view()>;
+
 class FileSystem {
 public:
     FileSystem() = default;
@@ -76,7 +82,17 @@ public:
     // also after a crash. A read-only file at `path` is not replaced: the permission-denied
     // error. Raises a RuntimeError on failure; `path` then keeps its old content and no
     // temporary file is left.
-    virtual void ReplaceTextFile(const std::string& path, std::string_view content) = 0;
+    void ReplaceTextFile(const std::string& path, std::string_view content) {
+        ReplaceTextFileInPieces(path, [content, given = false]() mutable {
+            return std::exchange(given, true) ? std::string_view() : content;
+        });
+    }
+
+    // The same with the content made a piece at a time, each piece written to the
+    // temporary file as it comes, so that a long text is never held whole. What the
+    // pieces raise is raised again once the temporary file is gone; `path` keeps its old
+    // content.
+    virtual void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) = 0;
 
     // Deletes a file. Raises a RuntimeError: file not found when there is none, permission
     // denied when it is read-only or cannot be removed.

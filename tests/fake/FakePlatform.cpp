@@ -186,13 +186,15 @@ std::string FakeFileSystem::ReadTextFile(const std::string& path) {
     return n->content;
 }
 
-void FakeFileSystem::ReplaceTextFile(const std::string& path, std::string_view content) {
+void FakeFileSystem::ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) {
     log.push_back("replace " + path);
     CheckFailure(path, "replace");
     if (!IsFolder(SplitLast(Normal(path)).first)) throw RuntimeError(kPathNotFound);
     const Node* n = Find(path);
     if (n && !n->folder && (n->attributes & kAttrReadOnly)) throw RuntimeError(kPermissionDenied);
-    AddFile(path, std::string(content), n ? n->attributes : kAttrNormal);
+    std::string content;
+    for (std::string_view piece = pieces(); !piece.empty(); piece = pieces()) content += piece;
+    AddFile(path, content, n ? n->attributes : kAttrNormal);
 }
 
 void FakeFileSystem::DeleteFile(const std::string& path) {

@@ -66,7 +66,7 @@ public:
 
     DirectoryContents List(const std::string& pattern) override;
     std::string ReadTextFile(const std::string& path) override;
-    void ReplaceTextFile(const std::string& path, std::string_view content) override;
+    void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) override;
     void DeleteFile(const std::string& path) override;
     std::string ProgramFolder() override { return programFolder; }
     std::string CurrentFolder() override { return currentFolder; }

@@ -108,23 +108,34 @@ std::string PosixFileSystem::ReadTextFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ErrorFromErrno(errno);
     FdCloser closer{fd};
+    // Read straight into the text, as long as the file says it is; what it grew by since
+    // goes on through a buffer.
     std::string content;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    char more[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const bool within = done < content.size();
+        char* to = within ? content.data() + done : more;
+        const ssize_t n = ::read(fd, to, within ? content.size() - done : sizeof more);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw ErrorFromErrno(errno);
         }
         if (n == 0) break;
-        content.append(buf, static_cast<std::size_t>(n));
+        if (!within) {
+            content.resize(done);
+            content.append(more, static_cast<std::size_t>(n));
+        }
+        done += static_cast<std::size_t>(n);
     }
+    content.resize(done);
     return content;
 }
 
-void PosixFileSystem::ReplaceTextFile(const std::string& path, std::string_view content) {
+void PosixFileSystem::ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) {
     // A read-only file is not replaced, as Windows refuses to move a file over one. rename
     // would replace it, and root passes every permission check: the mode is looked at here.
     struct stat st;
@@ -142,24 +153,28 @@ void PosixFileSystem::ReplaceTextFile(const std::string& path, std::string_view 
         if (fd < 0 && errno != EEXIST) throw ErrorFromErrno(errno, kPathNotFound);
     }
     if (fd < 0) throw RuntimeError(kFileAlreadyExists);
-    auto fail = [&](int err) {
+    try {
+        // Written as the pieces come: one write of a whole long text costs several times
+        // the writes of its pieces.
+        for (std::string_view piece = pieces(); !piece.empty(); piece = pieces()) {
+            while (!piece.empty()) {
+                const ssize_t n = ::write(fd, piece.data(), piece.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    throw ErrorFromErrno(errno);
+                }
+                piece.remove_prefix(static_cast<std::size_t>(n));
+            }
+        }
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        if (::fsync(fd) != 0) throw ErrorFromErrno(errno);
+    } catch (...) {
         ::close(fd);
         ::unlink(temp.c_str());
-        throw ErrorFromErrno(err);
-    };
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
+        throw;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0) fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());

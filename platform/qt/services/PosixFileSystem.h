@@ -17,7 +17,7 @@ public:
     // case counts). See FileSystem::List for what is left out.
     DirectoryContents List(const std::string& pattern) override;
     std::string ReadTextFile(const std::string& path) override;
-    void ReplaceTextFile(const std::string& path, std::string_view content) override;
+    void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) override;
     void DeleteFile(const std::string& path) override;
     // $XDG_DATA_HOME/Paneltrove (by default ~/.local/share/Paneltrove), made on first use.
     std::string ProgramFolder() override;
