@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "Prefetch.h"
 #include "RuntimeError.h"
 
 namespace pt {
@@ -21,103 +22,122 @@ std::uint64_t HistoryIndex::HashOf(std::string_view path) {
     return std::hash<std::string_view>()(path);
 }
 
-void HistoryIndex::Read(std::string_view text) {
-    if (text.size() >= UINT32_MAX) throw RuntimeError(kOutOfMemory);
-    text_ = text;
-
-    // The lines are counted first, so that the table is made once, at most half full.
-    std::size_t lines = 0;
-    for (std::size_t at = 0; at < text.size(); at = LineEnd(text, at) + 1) ++lines;
+HistoryIndex::HistoryIndex(const PathList& paths) : paths_(paths), found_(paths.size()) {
+    if (paths.size() >= UINT32_MAX) throw RuntimeError(kOutOfMemory);
     std::size_t capacity = 16;
-    while (capacity < lines * 2) capacity *= 2;
+    while (capacity < paths.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
 
-    // A path goes in once its slot has been fetched: kAhead lines wait, by number modulo
+    // A path goes in once its slot has been fetched: kAhead paths wait, by number modulo
     // kAhead.
-    struct Waiting {
-        std::uint32_t start, length;
-        std::uint64_t hash;
-    };
-    Waiting waiting[kAhead];
-    std::size_t read = 0, placed = 0;
-    auto place = [&](const Waiting& w) {
-        const auto tag = static_cast<std::uint32_t>(w.hash >> 32);
+    std::uint64_t hashes[kAhead];
+    auto place = [&](std::size_t i) {
+        const std::uint64_t hash = hashes[i % kAhead];
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Home(w.hash);; i = (i + 1) & mask) {
-            Slot& s = slots_[i];
-            if (s.lineStart1 == 0) {
-                s = {w.start + 1, tag};
+        for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
+            Slot& s = slots_[at];
+            if (s.path1 == 0) {
+                s = {static_cast<std::uint32_t>(i + 1), tag};
                 return;
             }
-            // An earlier line has the path: it counts.
-            if (s.tag == tag &&
-                text.substr(s.lineStart1 - 1, w.length + 1) == text.substr(w.start, w.length + 1)) {
+            if (s.tag == tag && paths_[s.path1 - 1] == paths_[i]) {
+                repeated_.push_back({i, s.path1 - 1});
                 return;
             }
         }
     };
-
-    // Every line is checked for its TAB, also below an end marker.
-    bool ended = false;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = LineEnd(text, at);
-        const void* tab = std::memchr(text.data() + at, '\t', end - at);
-        if (!tab) throw RuntimeError(kInvalidArgument);
-        const std::size_t length = static_cast<const char*>(tab) - (text.data() + at);
-        if (length == 0) ended = true;
-        if (!ended) {
-            const std::uint64_t hash = HashOf(text.substr(at, length));
-            Prefetch(&slots_[Home(hash)]);
-            if (read - placed == kAhead) place(waiting[placed++ % kAhead]);
-            waiting[read++ % kAhead] = {static_cast<std::uint32_t>(at),
-                                        static_cast<std::uint32_t>(length), hash};
-        }
-        at = end + 1;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i >= kAhead) place(i - kAhead);
+        hashes[i % kAhead] = HashOf(paths[i]);
+        Prefetch(&slots_[Home(hashes[i % kAhead])]);
     }
-    while (placed < read) place(waiting[placed++ % kAhead]);
+    for (std::size_t i = paths.size() > kAhead ? paths.size() - kAhead : 0; i < paths.size(); ++i) {
+        place(i);
+    }
 }
 
-void HistoryIndex::FetchLine(std::uint64_t hash, std::size_t length) const {
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+void HistoryIndex::FetchSlot(Waiting& w) const {
+    Prefetch(&slots_[Home(w.hash)]);
+}
+
+void HistoryIndex::FetchBounds(Waiting& w) const {
+    const auto tag = static_cast<std::uint32_t>(w.hash >> 32);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = Home(hash);; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.lineStart1 == 0) return;
+    for (std::size_t at = Home(w.hash);; at = (at + 1) & mask) {
+        const Slot& s = slots_[at];
+        if (s.path1 == 0) return;
         if (s.tag == tag) {
-            const char* line = text_.data() + (s.lineStart1 - 1);
-            Prefetch(line);
-            Prefetch(line + length);
+            w.candidate1 = s.path1;
+            paths_.FetchBounds(s.path1 - 1);
+            Prefetch(&found_[s.path1 - 1]);
             return;
         }
     }
 }
 
-std::string_view HistoryIndex::Find(std::string_view path, std::uint64_t hash) const {
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+void HistoryIndex::FetchPath(const Waiting& w) const {
+    if (w.candidate1 == 0) return;
+    const std::string_view path = paths_[w.candidate1 - 1];
+    Prefetch(path.data());
+    Prefetch(path.data() + path.size());
+}
+
+void HistoryIndex::Take(const Waiting& w) {
+    const std::string_view path(w.path, w.pathLength);
+    const auto tag = static_cast<std::uint32_t>(w.hash >> 32);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = Home(hash);; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.lineStart1 == 0) return {};
-        if (s.tag != tag) continue;
-        // The line's path is the text before its first TAB: the same characters followed
-        // by a TAB, where the path holds none.
-        const std::size_t start = s.lineStart1 - 1;
-        if (start + path.size() < text_.size() && text_[start + path.size()] == '\t' &&
-            text_.compare(start, path.size(), path) == 0 &&
-            path.find('\t') == std::string_view::npos) {
-            const std::size_t stamp = start + path.size() + 1;
-            std::size_t end = LineEnd(text_, stamp);
-            if (end > stamp && text_[end - 1] == '\r') --end;
-            return text_.substr(stamp, end - stamp);
-        }
+    for (std::size_t at = Home(w.hash);; at = (at + 1) & mask) {
+        const Slot& s = slots_[at];
+        if (s.path1 == 0) return;  // not a listed path
+        if (s.tag != tag || paths_[s.path1 - 1] != path) continue;
+        Found& f = found_[s.path1 - 1];
+        if (f.at1 != 0) return;  // an earlier line has the path: it counts
+        if (stamps_.size() + w.stampLength >= UINT32_MAX) throw RuntimeError(kOutOfMemory);
+        f = {static_cast<std::uint32_t>(stamps_.size() + 1),
+             static_cast<std::uint32_t>(w.stampLength)};
+        std::memcpy(stamps_.Extend(w.stampLength), w.stamp, w.stampLength);
+        return;
     }
 }
 
-std::vector<std::string_view> HistoryIndex::FindAll(
-    const std::vector<std::string_view>& paths) const {
-    std::vector<std::string_view> stamps(paths.size());
-    FindEach(paths, [&](std::size_t i, std::string_view stamp) { stamps[i] = stamp; });
-    return stamps;
+void HistoryIndex::Read(std::string_view lines) {
+    // Each line waits kAhead lines for its lookup: its slot is fetched at once, where the
+    // slot's path is kept half-way, and that path a quarter before the end. The lines
+    // waiting, by number modulo kAhead:
+    Waiting waiting[kAhead];
+    std::size_t queued = 0, done = 0;
+    constexpr std::size_t kBounds = 5, kPath = 11;
+
+    // Every line is checked for its TAB, also below an end marker.
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = LineEnd(lines, at);
+        const char* line = lines.data() + at;
+        const void* tab = std::memchr(line, '\t', end - at);
+        if (!tab) throw RuntimeError(kInvalidArgument);
+        const std::size_t length = static_cast<const char*>(tab) - line;
+        if (length == 0) ended_ = true;
+        if (!ended_) {
+            if (queued - done == kAhead) Take(waiting[done++ % kAhead]);
+            std::size_t stampEnd = end;
+            if (stampEnd > at + length + 1 && lines[stampEnd - 1] == '\r') --stampEnd;
+            Waiting& w = waiting[queued % kAhead];
+            w = {line,
+                 length,
+                 line + length + 1,
+                 stampEnd - (at + length + 1),
+                 HashOf(std::string_view(line, length)),
+                 0};
+            FetchSlot(w);
+            ++queued;
+            if (queued > done + kBounds) FetchBounds(waiting[(queued - 1 - kBounds) % kAhead]);
+            if (queued > done + kPath) FetchPath(waiting[(queued - 1 - kPath) % kAhead]);
+        }
+        at = end + 1;
+    }
+    while (done < queued) Take(waiting[done++ % kAhead]);
+
+    for (const auto& [later, first] : repeated_) found_[later] = found_[first];
 }
 
 }  // namespace pt

@@ -40,7 +40,10 @@ public:
         return std::string_view(text_.data() + start, ends_[i] - start);
     }
     // Fetches where path i is kept, ahead of reading it.
-    void FetchBounds(std::size_t i) const { Prefetch(&ends_[i]); }
+    void FetchBounds(std::size_t i) const {
+        Prefetch(&ends_[i]);
+        if (i > 0) Prefetch(&ends_[i - 1]);
+    }
 
 private:
     GrowingArray<char> text_;

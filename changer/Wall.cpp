@@ -65,11 +65,9 @@ std::string Wall::SelectNextPicture() {
         // The history stays in place until the new one replaces it, so an error on the
         // way leaves the rotation state as it was.
         const std::string historyPath = JoinPath(s_.files.ProgramFolder(), kHistoryFileName);
-        const std::string historyText = ReadHistory(historyPath);
-        HistoryIndex history;
-        history.Read(historyText);
-
         const PathList& listed = ReadListedPaths(count);
+        HistoryIndex history(listed);
+        ReadHistory(historyPath, history);
         std::vector<PictureRow> table = JoinWithHistory(listed, history);
         Shuffle(table);
         PictureRow& pick = table[OldestRow(table)];
@@ -99,11 +97,6 @@ std::size_t Wall::ScanSourceFolder() {
     return static_cast<std::size_t>(n);
 }
 
-std::string Wall::ReadHistory(const std::string& historyPath) {
-    if (!s_.listing.NormalFilePresent(historyPath)) return {};
-    return s_.files.ReadTextFile(historyPath);
-}
-
 const PathList& Wall::ReadListedPaths(std::size_t count) {
     const PathList& listed = s_.scanner.ListedFiles();
     // The rows number their paths in 32 bits, and each row stands for a listed path.
@@ -111,23 +104,41 @@ const PathList& Wall::ReadListedPaths(std::size_t count) {
     return listed;
 }
 
+void Wall::ReadHistory(const std::string& historyPath, HistoryIndex& history) {
+    if (!s_.listing.NormalFilePresent(historyPath)) return;
+    s_.files.ReadTextFileInPieces(historyPath,
+                                  [&history](std::string_view lines) { history.Read(lines); });
+}
+
 std::vector<Wall::PictureRow> Wall::JoinWithHistory(const PathList& paths,
                                                     const HistoryIndex& history) {
     std::vector<PictureRow> table(paths.size());
-    history.FindEach(paths, [&](std::size_t r, std::string_view stamp) {
+    for (std::size_t r = 0; r < paths.size(); ++r) {
+        std::string_view stamp = history.StampOf(r);
         if (stamp.empty()) stamp = kNeverShown;
-        // A stamp is a part of a history that the index could take: below 4 GB.
+        // A stamp is a part of a history line, which the index keeps below 4 GB.
         table[r] = {stamp.data(), static_cast<std::uint32_t>(stamp.size()),
                     static_cast<std::uint32_t>(r)};
-    });
+    }
     return table;
 }
 
 void Wall::Shuffle(std::vector<PictureRow>& table) {
-    const auto n = static_cast<double>(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const auto j = static_cast<std::size_t>(std::floor(n * s_.random.Next()));
-        std::swap(table[i], table[j]);
+    // The draws are taken kAhead rows early, in the same order, so that the rows they
+    // name can be fetched before they change places. The draws waiting, by row modulo
+    // kAhead:
+    constexpr std::size_t kAhead = 16;
+    std::size_t drawn[kAhead];
+    const std::size_t n = table.size();
+    auto draw = [&](std::size_t i) {
+        drawn[i % kAhead] =
+            static_cast<std::size_t>(std::floor(static_cast<double>(n) * s_.random.Next()));
+        Prefetch(&table[drawn[i % kAhead]]);
+    };
+    for (std::size_t i = 0; i < n && i < kAhead; ++i) draw(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::swap(table[i], table[drawn[i % kAhead]]);
+        if (i + kAhead < n) draw(i + kAhead);
     }
 }
 

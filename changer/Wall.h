@@ -68,8 +68,8 @@ public:
 
 private:
     // A row of the picture table: the path's place in the scanner's list and a view of
-    // its stamp (in the history's text, or the never-shown or current stamp), so that a
-    // row is small and shuffling moves no text.
+    // its stamp (one that the history gave, or the never-shown or current stamp), so that
+    // a row is small and shuffling moves no text.
     struct PictureRow {
         const char* stamp;
         std::uint32_t stampLength;
@@ -81,11 +81,11 @@ private:
     // Scans the source folder; "File Error" or "No Image file(supported) found" end the
     // program, otherwise the number of pictures listed.
     std::size_t ScanSourceFolder();
-    // The history's text, or empty text when there is no history file (only a file without
-    // the hidden and system attributes counts).
-    std::string ReadHistory(const std::string& historyPath);
     // The listed paths, in list order: the scanner's list itself.
     const PathList& ReadListedPaths(std::size_t count);
+    // Hands the history's lines to the index as they are read; nothing when there is no
+    // history file (only a file without the hidden and system attributes counts).
+    void ReadHistory(const std::string& historyPath, HistoryIndex& history);
     // Each path with its stamp from the history, or the never-shown stamp.
     static std::vector<PictureRow> JoinWithHistory(const PathList& paths,
                                                    const HistoryIndex& history);

@@ -1,6 +1,7 @@
 #include "Win32FileSystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "TemporaryFiles.h"
@@ -117,23 +118,35 @@ DirectoryContents Win32FileSystem::List(const std::string& pattern) {
     return out;
 }
 
-std::string Win32FileSystem::ReadTextFile(const std::string& path) {
+void Win32FileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {
     Kernel32& k = api_.kernel32;
     const std::string name = AnsiFromUtf8(k, path);
     FileHandle file(k, k.CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) throw ErrorFromWin32(k.GetLastError());
-    std::string content;
-    char buf[1 << 16];
+    // Whole lines are converted and handed on; what follows the last line feed waits for
+    // the next read. A line feed is never part of a character in an ANSI code page (the
+    // second byte of a double-byte character is 0x40 or above).
+    std::string buffer(1 << 20, '\0');
+    std::size_t held = 0;  // bytes at the buffer's start not handed on yet
     for (;;) {
+        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
         DWORD n = 0;
-        if (!k.ReadFile(file.get(), buf, sizeof buf, &n, nullptr)) {
+        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - held, 1 << 30));
+        if (!k.ReadFile(file.get(), buffer.data() + held, room, &n, nullptr)) {
             throw ErrorFromWin32(k.GetLastError());
         }
         if (n == 0) break;
-        content.append(buf, n);
+        const std::size_t lf = std::string_view(buffer.data() + held, n).rfind('\n');
+        const std::size_t filled = held + n;
+        held = filled;
+        if (lf == std::string_view::npos) continue;
+        const std::size_t whole = filled - n + lf + 1;
+        take(Utf8FromAnsi(k, std::string_view(buffer.data(), whole)));
+        held = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, held);
     }
-    return Utf8FromAnsi(k, content);
+    if (held > 0) take(Utf8FromAnsi(k, std::string_view(buffer).substr(0, held)));
 }
 
 namespace {

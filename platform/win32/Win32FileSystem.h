@@ -39,8 +39,9 @@ class Win32FileSystem : public FileSystem {
     // hold exactly raises the bad-file-name error; a name it cannot hold exactly is left
     // out (a folder too), as the rest of the system passes paths in that code page.
     DirectoryContents List(const std::string& pattern) override;
-    // The file's text is in the ANSI code page; it comes back as UTF-8.
-    std::string ReadTextFile(const std::string& path) override;
+    // The file's text is in the ANSI code page; it comes back as UTF-8, a piece of whole
+    // lines at a time.
+    void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
     // Writes the text in the ANSI code page, each piece turned into it as it comes, to a
     // temporary file (CreateTemporaryFile) in the destination's folder, flushes it and
     // moves it over `path` with MoveFileExA (replace existing, write through). A read-only

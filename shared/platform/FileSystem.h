@@ -48,6 +48,8 @@ struct DirectoryContents {
 // A text handed over a piece at a time: each call gives the next piece, which holds whole
 // characters and stays valid until the next call, or empty text once there is no more.
 using TextPieces = std::function<std::string_view()>;
+// Where a text read a piece at a time goes: called with each piece in order.
+using TextSink = std::function<void(std::string_view piece)>;
 
 class FileSystem {
 public:
@@ -74,7 +76,17 @@ public:
     // files (UTF-8 on Linux, the ANSI code page on Windows); SplitLines in Text.h makes
     // lines of it. Raises a RuntimeError (file not found, permission denied, ...) when it
     // cannot be read.
-    virtual std::string ReadTextFile(const std::string& path) = 0;
+    std::string ReadTextFile(const std::string& path) {
+        std::string content;
+        ReadTextFileInPieces(path, [&content](std::string_view piece) { content += piece; });
+        return content;
+    }
+
+    // The same content handed to `take` a piece at a time, in order, so that a long file
+    // is never held whole. Each piece holds whole lines, the line feed of its last line
+    // included (the file's last line may have none). Raises as ReadTextFile does; what
+    // `take` raises goes on.
+    virtual void ReadTextFileInPieces(const std::string& path, const TextSink& take) = 0;
 
     // Writes the content, in the platform's encoding of text files, to a temporary file
     // in the same folder (named by TemporaryFileName) and then puts it in place of `path`

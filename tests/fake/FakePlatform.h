@@ -65,7 +65,8 @@ public:
     }
 
     DirectoryContents List(const std::string& pattern) override;
-    std::string ReadTextFile(const std::string& path) override;
+    // Hands the content on a line at a time.
+    void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
     void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) override;
     void DeleteFile(const std::string& path) override;
     std::string ProgramFolder() override { return programFolder; }

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "PosixErrors.h"
@@ -104,35 +105,32 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
     }
 }
 
-std::string PosixFileSystem::ReadTextFile(const std::string& path) {
+void PosixFileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ErrorFromErrno(errno);
     FdCloser closer{fd};
-    // Read straight into the text, as long as the file says it is; what it grew by since
-    // goes on through a buffer.
-    std::string content;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        content.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    char more[1 << 16];
+    // Read a megabyte at a time; what follows the last line feed waits for the next read,
+    // and a line longer than the buffer makes it grow.
+    std::string buffer(1 << 20, '\0');
+    std::size_t held = 0;  // bytes at the buffer's start not handed on yet
     for (;;) {
-        const bool within = done < content.size();
-        char* to = within ? content.data() + done : more;
-        const ssize_t n = ::read(fd, to, within ? content.size() - done : sizeof more);
+        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + held, buffer.size() - held);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw ErrorFromErrno(errno);
         }
         if (n == 0) break;
-        if (!within) {
-            content.resize(done);
-            content.append(more, static_cast<std::size_t>(n));
-        }
-        done += static_cast<std::size_t>(n);
+        const std::size_t filled = held + static_cast<std::size_t>(n);
+        const void* lf = ::memrchr(buffer.data() + held, '\n', static_cast<std::size_t>(n));
+        held = filled;
+        if (!lf) continue;
+        const std::size_t whole = static_cast<const char*>(lf) - buffer.data() + 1;
+        take(std::string_view(buffer.data(), whole));
+        held = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, held);
     }
-    content.resize(done);
-    return content;
+    if (held > 0) take(std::string_view(buffer.data(), held));
 }
 
 void PosixFileSystem::ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) {

@@ -16,7 +16,7 @@ public:
     // Folders and regular files only, links followed; names matched by fnmatch (letter
     // case counts). See FileSystem::List for what is left out.
     DirectoryContents List(const std::string& pattern) override;
-    std::string ReadTextFile(const std::string& path) override;
+    void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
     void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) override;
     void DeleteFile(const std::string& path) override;
     // $XDG_DATA_HOME/Paneltrove (by default ~/.local/share/Paneltrove), made on first use.
