@@ -112,13 +112,14 @@ void Wall::ReadHistory(const std::string& historyPath, HistoryIndex& history) {
 
 std::vector<Wall::PictureRow> Wall::JoinWithHistory(const PathList& paths,
                                                     const HistoryIndex& history) {
-    std::vector<PictureRow> table(paths.size());
+    std::vector<PictureRow> table;
+    table.reserve(paths.size());
     for (std::size_t r = 0; r < paths.size(); ++r) {
         std::string_view stamp = history.StampOf(r);
         if (stamp.empty()) stamp = kNeverShown;
         // A stamp is a part of a history line, which the index keeps below 4 GB.
-        table[r] = {stamp.data(), static_cast<std::uint32_t>(stamp.size()),
-                    static_cast<std::uint32_t>(r)};
+        table.push_back({stamp.data(), static_cast<std::uint32_t>(stamp.size()),
+                         static_cast<std::uint32_t>(r)});
     }
     return table;
 }
@@ -166,7 +167,9 @@ TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathLis
         for (; row < table.size(); ++row) {
             if (row + kAhead < table.size()) paths.FetchBounds(table[row + kAhead].path);
             if (row + kHalf < table.size()) {
-                Prefetch(paths[table[row + kHalf].path].data());
+                const std::string_view path = paths[table[row + kHalf].path];
+                Prefetch(path.data());
+                Prefetch(path.data() + path.size());  // a path can span two cache lines
                 Prefetch(table[row + kHalf].stamp);
             }
             const std::string_view path = paths[table[row].path];
