@@ -1,6 +1,7 @@
 #include "Recursive.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -10,18 +11,23 @@
 namespace pt {
 
 bool IsPictureName(std::string_view name) {
+    // The last four characters as one word, letters upper-cased, against the ten
+    // extensions as words: asked of every file of the tree.
+    auto word = [](std::string_view four) {
+        std::uint32_t w = 0;
+        for (const char c : four) {
+            const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            w = w << 8 | static_cast<unsigned char>(upper);
+        }
+        return w;
+    };
     static constexpr std::array<std::string_view, 10> kExtensions = {
         ".GIF", ".JPG", ".PNG", ".PCD", ".ICO", ".PCX", ".TIF", ".PNM", ".TGA", ".BMP"};
     const std::string_view last = LastChars(name, 4);
     if (last.size() != 4) return false;
-    // Upper-cased in place: asked of every file of the tree.
-    char ext[4];
-    for (std::size_t i = 0; i < 4; ++i) {
-        const char c = last[i];
-        ext[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    const std::uint32_t ext = word(last);
     for (std::string_view e : kExtensions) {
-        if (std::string_view(ext, 4) == e) return true;
+        if (ext == word(e)) return true;
     }
     return false;
 }

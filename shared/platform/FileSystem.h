@@ -32,7 +32,14 @@ struct FolderId {
 // True when the history file can hold the name: it holds no line feed or carriage
 // return, which end the history's lines, and no TAB, which parts a line's fields.
 inline bool NameFitsHistory(std::string_view name) {
-    return name.find_first_of("\n\r\t") == std::string_view::npos;
+    // One comparison a character for the names of every file of a tree: all three lie
+    // below the carriage return.
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r' || c == '\t')) {
+            return false;
+        }
+    }
+    return true;
 }
 
 struct DirEntry {

@@ -40,7 +40,7 @@ bool NameMatches(const std::string& pattern, const char* name) {
 
 }  // namespace
 
-std::int32_t AttributesOf(const std::string& name, mode_t mode) {
+std::int32_t AttributesOf(std::string_view name, mode_t mode) {
     std::int32_t a = kAttrNormal;
     if (!name.empty() && name[0] == '.') a |= kAttrHidden;
     if (S_ISDIR(mode)) {
@@ -70,6 +70,7 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
                       true};
     }
     const int fd = dirfd(dir.get());
+    out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
     for (;;) {
         errno = 0;
         const dirent* e = readdir(dir.get());
@@ -79,7 +80,8 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
         }
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        if (!NameFitsHistory(name) || !NameMatches(namePattern, name)) continue;
+        const std::string_view nameView(name);
+        if (!NameFitsHistory(nameView) || !NameMatches(namePattern, name)) continue;
         // The entry's type usually comes with the listing; only links and file systems
         // that do not report it need a look at the entry itself. Only folders and
         // regular files are listed: a FIFO, socket or device (or a link to one, or a link
@@ -100,7 +102,7 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
                 break;
         }
         if (S_ISREG(mode) || S_ISDIR(mode)) {
-            out.entries.push_back({name, AttributesOf(name, mode | S_IWUSR)});
+            out.entries.push_back({std::string(nameView), AttributesOf(nameView, mode | S_IWUSR)});
         }
     }
 }

@@ -9,7 +9,7 @@ namespace pt::qt {
 // Attribute bits of an entry on Linux: hidden = the name starts with "."; system =
 // neither a regular file nor a folder (after following a link; a dangling link too);
 // read-only = no owner write bit; folder = a folder or a link to one.
-std::int32_t AttributesOf(const std::string& name, mode_t mode);
+std::int32_t AttributesOf(std::string_view name, mode_t mode);
 
 class PosixFileSystem : public FileSystem {
 public:
