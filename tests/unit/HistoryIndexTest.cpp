@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "ErrorOf.h"
 #include "HistoryIndex.h"
 #include "Random.h"
 #include "RuntimeError.h"
 
 namespace pt {
 namespace {
+
+using pt::testing::ErrorOf;
 
 // The answer of a search of the lines from the top, stopping at the first empty path.
 std::string_view LinearSearch(const std::vector<std::string>& lines, std::string_view path) {
@@ -82,12 +85,9 @@ TEST(HistoryIndex, ALineWithoutTabIsRejectedWhereverItStands) {
     for (const char* text : {"no tab\r\n", "/a\t1\r\n\t2\r\nbelow the end marker\r\n",
                              "/a\t1\r\n\r\n", "/a\t1\r\nx"}) {
         HistoryIndex index(listed);
-        try {
-            ReadInPieces(index, text, [] { return true; });
-            ADD_FAILURE() << text;
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), kInvalidArgument);
-        }
+        EXPECT_EQ(ErrorOf([&] { ReadInPieces(index, text, [] { return true; }); }),
+                  kInvalidArgument)
+            << text;
     }
 }
 
