@@ -98,10 +98,9 @@ std::size_t Wall::ScanSourceFolder() {
 }
 
 const PathList& Wall::ReadListedPaths(std::size_t count) {
-    const PathList& listed = s_.scanner.ListedFiles();
-    // The rows number their paths in 32 bits, and each row stands for a listed path.
-    if (listed.size() != count || count > UINT32_MAX) throw RuntimeError(kOutOfMemory);
-    return listed;
+    // The rows number their paths in 32 bits.
+    if (count > UINT32_MAX) throw RuntimeError(kOutOfMemory);
+    return s_.scanner.ListedFiles();
 }
 
 void Wall::ReadHistory(const std::string& historyPath, HistoryIndex& history) {
@@ -144,7 +143,8 @@ void Wall::Shuffle(std::vector<PictureRow>& table) {
 }
 
 std::size_t Wall::OldestRow(const std::vector<PictureRow>& table) {
-    // The stamps lie all over the history's text: those ahead are fetched early.
+    // The stamps lie all over the stamps that the history gave: those ahead are fetched
+    // early.
     constexpr std::size_t kAhead = 16;
     std::size_t best = 0;
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -155,8 +155,8 @@ std::size_t Wall::OldestRow(const std::vector<PictureRow>& table) {
 }
 
 TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathList& paths) {
-    // Pieces of about a megabyte: large enough that writing them costs little more than
-    // writing the whole, small enough to stay in the cache.
+    // Pieces of about a megabyte: few writes, and a piece stays in the cache (one write of
+    // a whole long text costs several times the writes of its pieces).
     constexpr std::size_t kPiece = 1 << 20;
     // Each row's path and stamp stand in places of their own: the rows ahead are fetched
     // in two steps, where the path is kept and then the path and the stamp themselves.
