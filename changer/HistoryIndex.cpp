@@ -1,93 +1,143 @@
 #include "HistoryIndex.h"
 
-#include <cstddef>
+#include <cstring>
 #include <functional>
 
+#include "Prefetch.h"
 #include "RuntimeError.h"
-#include "Text.h"
 
 namespace pt {
 
 namespace {
 
-// How many lookups run ahead of the one being answered: each touches an unrelated part
-// of memory, so fetching them early keeps several in flight.
-constexpr std::size_t kAhead = 8;
-
-std::uint64_t HashOf(std::string_view path) {
-    return std::hash<std::string_view>()(path);
-}
-
-void Prefetch(const void* p) {
-#if defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
+// The end of the line that starts at `at`: the offset of its line feed, or the text's end.
+std::size_t LineEnd(std::string_view text, std::size_t at) {
+    const void* lf = std::memchr(text.data() + at, '\n', text.size() - at);
+    return lf ? static_cast<const char*>(lf) - text.data() : text.size();
 }
 
 }  // namespace
 
-void HistoryIndex::Read(std::string_view text) {
-    if (text.size() >= UINT32_MAX) throw RuntimeError(kOutOfMemory);
-    text_ = text;
+std::uint64_t HistoryIndex::HashOf(std::string_view path) {
+    return std::hash<std::string_view>()(path);
+}
 
-    // Every line is checked for its TAB, also below an end marker.
-    struct Entry {
-        std::string_view path, stamp;
-    };
-    std::vector<Entry> entries;
-    bool ended = false;
-    for (std::string_view line : SplitLines(text)) {
-        const std::size_t tab = line.find('\t');
-        if (tab == std::string_view::npos) throw RuntimeError(kInvalidArgument);
-        if (tab == 0) ended = true;
-        if (!ended) entries.push_back({line.substr(0, tab), line.substr(tab + 1)});
-    }
-
+HistoryIndex::HistoryIndex(const PathList& paths) : paths_(paths), found_(paths.size()) {
+    if (paths.size() >= UINT32_MAX) throw RuntimeError(kOutOfMemory);
     std::size_t capacity = 16;
-    while (capacity < entries.size() * 2) capacity *= 2;
+    while (capacity < paths.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
-    std::vector<std::uint64_t> hashes(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) hashes[i] = HashOf(entries[i].path);
 
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i + kAhead < entries.size()) Prefetch(&slots_[hashes[i + kAhead] & mask]);
-        Slot& slot = const_cast<Slot&>(Probe(entries[i].path, hashes[i]));
-        if (slot.lineStart1 != 0) continue;  // an earlier line has the path
-        const auto start = static_cast<std::uint32_t>(entries[i].path.data() - text.data());
-        slot = {start + 1, static_cast<std::uint32_t>(entries[i].path.size()),
-                static_cast<std::uint32_t>(entries[i].stamp.size()),
-                static_cast<std::uint32_t>(hashes[i] >> 32)};
-    }
-}
-
-const HistoryIndex::Slot& HistoryIndex::Probe(std::string_view path, std::uint64_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
-        if (s.lineStart1 == 0) return s;
-        if (s.tag == tag && s.pathLength == path.size() && PathOf(s) == path) return s;
-    }
-}
-
-std::vector<std::string_view> HistoryIndex::FindAll(
-    const std::vector<std::string_view>& paths) const {
-    std::vector<std::string_view> stamps(paths.size());
-    if (slots_.empty()) return stamps;
-    std::vector<std::uint64_t> hashes(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) hashes[i] = HashOf(paths[i]);
-    const std::size_t mask = slots_.size() - 1;
+    // A path goes in once its slot has been fetched: kAhead paths wait, by number modulo
+    // kAhead.
+    std::uint64_t hashes[kAhead];
+    auto place = [&](std::size_t i) {
+        const std::uint64_t hash = hashes[i % kAhead];
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
+            Slot& s = slots_[at];
+            if (s.path1 == 0) {
+                s = {static_cast<std::uint32_t>(i + 1), tag};
+                return;
+            }
+            if (s.tag == tag && paths_[s.path1 - 1] == paths_[i]) {
+                repeated_.push_back({i, s.path1 - 1});
+                return;
+            }
+        }
+    };
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i + kAhead < paths.size()) Prefetch(&slots_[hashes[i + kAhead] & mask]);
-        const Slot& s = Probe(paths[i], hashes[i]);
-        if (s.lineStart1 != 0) {
-            stamps[i] = text_.substr(s.lineStart1 - 1 + s.pathLength + 1, s.stampLength);
+        if (i >= kAhead) place(i - kAhead);
+        hashes[i % kAhead] = HashOf(paths[i]);
+        Prefetch(&slots_[Home(hashes[i % kAhead])]);
+    }
+    for (std::size_t i = paths.size() > kAhead ? paths.size() - kAhead : 0; i < paths.size(); ++i) {
+        place(i);
+    }
+}
+
+void HistoryIndex::FetchSlot(Waiting& w) const {
+    Prefetch(&slots_[Home(w.hash)]);
+}
+
+void HistoryIndex::FetchBounds(Waiting& w) const {
+    const auto tag = static_cast<std::uint32_t>(w.hash >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Home(w.hash);; at = (at + 1) & mask) {
+        const Slot& s = slots_[at];
+        if (s.path1 == 0) return;
+        if (s.tag == tag) {
+            w.candidate1 = s.path1;
+            paths_.FetchBounds(s.path1 - 1);
+            Prefetch(&found_[s.path1 - 1]);
+            return;
         }
     }
-    return stamps;
+}
+
+void HistoryIndex::FetchPath(const Waiting& w) const {
+    if (w.candidate1 == 0) return;
+    const std::string_view path = paths_[w.candidate1 - 1];
+    Prefetch(path.data());
+    Prefetch(path.data() + path.size());
+}
+
+void HistoryIndex::Take(const Waiting& w) {
+    const std::string_view path(w.path, w.pathLength);
+    const auto tag = static_cast<std::uint32_t>(w.hash >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Home(w.hash);; at = (at + 1) & mask) {
+        const Slot& s = slots_[at];
+        if (s.path1 == 0) return;  // not a listed path
+        if (s.tag != tag || paths_[s.path1 - 1] != path) continue;
+        Found& f = found_[s.path1 - 1];
+        if (f.at1 != 0) return;  // an earlier line has the path: it counts
+        if (stamps_.size() + w.stampLength >= UINT32_MAX) throw RuntimeError(kOutOfMemory);
+        f = {static_cast<std::uint32_t>(stamps_.size() + 1),
+             static_cast<std::uint32_t>(w.stampLength)};
+        std::memcpy(stamps_.Extend(w.stampLength), w.stamp, w.stampLength);
+        return;
+    }
+}
+
+void HistoryIndex::Read(std::string_view lines) {
+    // Each line waits kAhead lines for its lookup: its slot is fetched at once, where the
+    // slot's path is kept half-way, and that path a quarter before the end. The lines
+    // waiting, by number modulo kAhead:
+    Waiting waiting[kAhead];
+    std::size_t queued = 0, done = 0;
+    constexpr std::size_t kBounds = 5, kPath = 11;
+
+    // Every line is checked for its TAB, also below an end marker.
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = LineEnd(lines, at);
+        const char* line = lines.data() + at;
+        const void* tab = std::memchr(line, '\t', end - at);
+        if (!tab) throw RuntimeError(kInvalidArgument);
+        const std::size_t length = static_cast<const char*>(tab) - line;
+        if (length == 0) ended_ = true;
+        if (!ended_) {
+            if (queued - done == kAhead) Take(waiting[done++ % kAhead]);
+            std::size_t stampEnd = end;
+            if (stampEnd > at + length + 1 && lines[stampEnd - 1] == '\r') --stampEnd;
+            Waiting& w = waiting[queued % kAhead];
+            w = {line,
+                 length,
+                 line + length + 1,
+                 stampEnd - (at + length + 1),
+                 HashOf(std::string_view(line, length)),
+                 0};
+            FetchSlot(w);
+            ++queued;
+            if (queued > done + kBounds) FetchBounds(waiting[(queued - 1 - kBounds) % kAhead]);
+            if (queued > done + kPath) FetchPath(waiting[(queued - 1 - kPath) % kAhead]);
+        }
+        at = end + 1;
+    }
+    while (done < queued) Take(waiting[done++ % kAhead]);
+
+    for (const auto& [later, first] : repeated_) found_[later] = found_[first];
 }
 
 }  // namespace pt

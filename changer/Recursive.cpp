@@ -1,6 +1,8 @@
 #include "Recursive.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "RuntimeError.h"
@@ -9,27 +11,54 @@
 namespace pt {
 
 bool IsPictureName(std::string_view name) {
+    // The last four characters as one word, letters upper-cased, against the ten
+    // extensions as words: asked of every file of the tree.
+    auto word = [](std::string_view four) {
+        std::uint32_t w = 0;
+        for (const char c : four) {
+            const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            w = w << 8 | static_cast<unsigned char>(upper);
+        }
+        return w;
+    };
     static constexpr std::array<std::string_view, 10> kExtensions = {
         ".GIF", ".JPG", ".PNG", ".PCD", ".ICO", ".PCX", ".TIF", ".PNM", ".TGA", ".BMP"};
-    const std::string ext = UpperCase(LastChars(name, 4));
+    const std::string_view last = LastChars(name, 4);
+    if (last.size() != 4) return false;
+    const std::uint32_t ext = word(last);
     for (std::string_view e : kExtensions) {
-        if (ext == e) return true;
+        if (ext == word(e)) return true;
     }
     return false;
 }
 
+void PathList::Add(std::string_view folder, std::string_view name) {
+    char* at = text_.Extend(folder.size() + 1 + name.size());
+    std::memcpy(at, folder.data(), folder.size());
+    at[folder.size()] = kSep;
+    std::memcpy(at + folder.size() + 1, name.data(), name.size());
+    ends_.push_back(text_.size());
+}
+
+void PathList::Add(std::string_view path) {
+    std::memcpy(text_.Extend(path.size()), path.data(), path.size());
+    ends_.push_back(text_.size());
+}
+
 void Recursive::ResetFileList() {
-    fileList_.clear();
+    fileList_.Clear();
     cursor_ = 0;
     entered_.clear();
 }
 
-void Recursive::AddListedFile(std::string path) { fileList_.push_back(std::move(path)); }
+void Recursive::AddListedFile(std::string_view path) {
+    fileList_.Add(path);
+}
 
 std::string Recursive::NextListedFile() {
     ++cursor_;
     if (cursor_ > Count()) return {};
-    return fileList_[static_cast<std::size_t>(cursor_ - 1)];
+    return std::string(fileList_[static_cast<std::size_t>(cursor_ - 1)]);
 }
 
 std::string Recursive::ScanFolder(const std::string& folder) {
@@ -59,7 +88,7 @@ std::string Recursive::ScanFolder(const std::string& folder) {
         for (std::string name = first; !name.empty(); name = listing_.Next()) {
             const std::int32_t attributes = listing_.LastAttributes();
             if (!(attributes & kAttrDirectory)) {
-                if (IsPictureName(name)) AddListedFile(JoinPath(folder, name));
+                if (IsPictureName(name)) fileList_.Add(folder, name);
             } else if (!(attributes & kHiddenOrSystem) && name != "." && name != "..") {
                 subFolders.push_back(std::move(name));
             }

@@ -1,5 +1,5 @@
 // The folder scanner: every supported picture under a folder tree, depth first, kept in
-// one list that is read back one path at a time.
+// one list that is read back one path at a time, or seen whole.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "SystemNames.h"
 #include "DirListing.h"
+#include "GrowingArray.h"
+#include "Prefetch.h"
+#include "SystemNames.h"
 #include "platform/MessageBox.h"
 
 namespace pt {
@@ -18,6 +20,35 @@ namespace pt {
 // True when the last four characters of the name, upper-cased, are one of the ten
 // supported extensions.
 bool IsPictureName(std::string_view name);
+
+// Paths kept one after another in one text, each found by where it ends: a path costs its
+// characters and one number, and adding one allocates nothing most of the time.
+class PathList {
+public:
+    void Clear() {
+        text_.clear();
+        ends_.clear();
+    }
+    // Adds folder + separator + name (the path as the scanner makes it).
+    void Add(std::string_view folder, std::string_view name);
+    void Add(std::string_view path);
+
+    std::size_t size() const { return ends_.size(); }
+    // The path in place i (from 0), valid until the list changes.
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_.data() + start, ends_[i] - start);
+    }
+    // Fetches where path i is kept, ahead of reading it.
+    void FetchBounds(std::size_t i) const {
+        Prefetch(&ends_[i]);
+        if (i > 0) Prefetch(&ends_[i - 1]);
+    }
+
+private:
+    GrowingArray<char> text_;
+    GrowingArray<std::size_t> ends_;
+};
 
 class Recursive {
 public:
@@ -34,10 +65,14 @@ public:
     // listed path, or empty text past the end.
     std::string ScanFolder(const std::string& folder);
 
-    void AddListedFile(std::string path);
+    void AddListedFile(std::string_view path);
     std::string NextListedFile();
 
     std::int64_t Count() const { return static_cast<std::int64_t>(fileList_.size()); }
+
+    // The whole list as it stands, in list order, without moving the read-back cursor:
+    // what the read-back would return one path at a time.
+    const PathList& ListedFiles() const { return fileList_; }
 
 private:
     struct FolderIdHash {
@@ -48,7 +83,7 @@ private:
 
     DirListing& listing_;
     MessageBox& messages_;
-    std::vector<std::string> fileList_;  // slot k of the list is fileList_[k - 1]
+    PathList fileList_;  // slot k of the list is fileList_[k - 1]
     std::int64_t cursor_ = 0;
     std::unordered_set<FolderId, FolderIdHash> entered_;  // folders scanned since the reset
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "HistoryIndex.h"
 #include "PictureLimits.h"
+#include "Prefetch.h"
 #include "RuntimeError.h"
 #include "TemporaryFiles.h"
 #include "Text.h"
@@ -73,18 +76,16 @@ std::string Wall::SelectNextPicture() {
         // The history stays in place until the new one replaces it, so an error on the
         // way leaves the rotation state as it was.
         const std::string historyPath = JoinPath(s_.files.ProgramFolder(), kHistoryFileName);
-        const std::string historyText = ReadHistory(historyPath);
-        HistoryIndex history;
-        history.Read(historyText);
-
-        const ListedPaths listed = ReadListedPaths(count);
-        std::vector<PictureRow> table = JoinWithHistory(listed.paths, history);
+        const PathList& listed = ReadListedPaths(count);
+        HistoryIndex history(listed);
+        ReadHistory(historyPath, history);
+        std::vector<PictureRow> table = JoinWithHistory(listed, history);
         Shuffle(table);
         PictureRow& pick = table[OldestRow(table)];
-        result = pick.path;
+        result = listed[pick.path];
         const std::string now = FormatStamp(s_.clock.Now());
-        pick.stamp = now;
-        s_.files.ReplaceTextFile(historyPath, HistoryText(table));
+        pick = {now.data(), static_cast<std::uint32_t>(now.size()), pick.path};
+        s_.files.ReplaceTextFileInPieces(historyPath, HistoryText(table, listed));
     } catch (...) {
         const RuntimeError e = ErrorInFlight();
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
@@ -107,63 +108,100 @@ std::size_t Wall::ScanSourceFolder() {
     return static_cast<std::size_t>(n);
 }
 
-std::string Wall::ReadHistory(const std::string& historyPath) {
-    if (!s_.listing.NormalFilePresent(historyPath)) return {};
-    return s_.files.ReadTextFile(historyPath);
+const PathList& Wall::ReadListedPaths(std::size_t count) {
+    // The rows number their paths in 32 bits.
+    if (count > UINT32_MAX) throw RuntimeError(kOutOfMemory);
+    return s_.scanner.ListedFiles();
 }
 
-Wall::ListedPaths Wall::ReadListedPaths(std::size_t count) {
-    ListedPaths listed;
-    std::vector<std::size_t> ends(count);
-    for (std::size_t r = 0; r < count; ++r) {
-        listed.text += s_.scanner.ScanFolder("");
-        ends[r] = listed.text.size();
-    }
-    listed.paths.resize(count);
-    for (std::size_t r = 0, start = 0; r < count; start = ends[r++]) {
-        listed.paths[r] = std::string_view(listed.text).substr(start, ends[r] - start);
-    }
-    return listed;
+void Wall::ReadHistory(const std::string& historyPath, HistoryIndex& history) {
+    if (!s_.listing.NormalFilePresent(historyPath)) return;
+    s_.files.ReadTextFileInPieces(historyPath,
+                                  [&history](std::string_view lines) { history.Read(lines); });
 }
 
-std::vector<Wall::PictureRow> Wall::JoinWithHistory(const std::vector<std::string_view>& paths,
+std::vector<Wall::PictureRow> Wall::JoinWithHistory(const PathList& paths,
                                                     const HistoryIndex& history) {
-    const std::vector<std::string_view> stamps = history.FindAll(paths);
-    std::vector<PictureRow> table(paths.size());
+    std::vector<PictureRow> table;
+    table.reserve(paths.size());
     for (std::size_t r = 0; r < paths.size(); ++r) {
-        table[r] = {paths[r], stamps[r].empty() ? std::string_view(kNeverShown) : stamps[r]};
+        std::string_view stamp = history.StampOf(r);
+        if (stamp.empty()) stamp = kNeverShown;
+        // A stamp is a part of a history line, which the index keeps below 4 GB.
+        table.push_back({stamp.data(), static_cast<std::uint32_t>(stamp.size()),
+                         static_cast<std::uint32_t>(r)});
     }
     return table;
 }
 
 void Wall::Shuffle(std::vector<PictureRow>& table) {
-    const auto n = static_cast<double>(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const auto j = static_cast<std::size_t>(std::floor(n * s_.random.Next()));
-        std::swap(table[i], table[j]);
+    // The draws are taken kAhead rows early, in the same order, so that the rows they
+    // name can be fetched before they change places. The draws waiting, by row modulo
+    // kAhead:
+    constexpr std::size_t kAhead = 16;
+    std::size_t drawn[kAhead];
+    const std::size_t n = table.size();
+    auto draw = [&](std::size_t i) {
+        drawn[i % kAhead] =
+            static_cast<std::size_t>(std::floor(static_cast<double>(n) * s_.random.Next()));
+        Prefetch(&table[drawn[i % kAhead]]);
+    };
+    for (std::size_t i = 0; i < n && i < kAhead; ++i) draw(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::swap(table[i], table[drawn[i % kAhead]]);
+        if (i + kAhead < n) draw(i + kAhead);
     }
 }
 
 std::size_t Wall::OldestRow(const std::vector<PictureRow>& table) {
+    // The stamps lie all over the stamps that the history gave: those ahead are fetched
+    // early.
+    constexpr std::size_t kAhead = 16;
     std::size_t best = 0;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[best].stamp > table[i].stamp) best = i;
+        if (i + kAhead < table.size()) Prefetch(table[i + kAhead].stamp);
+        if (table[best].Stamp() > table[i].Stamp()) best = i;
     }
     return best;
 }
 
-std::string Wall::HistoryText(const std::vector<PictureRow>& table) {
-    std::size_t size = 0;
-    for (const PictureRow& row : table) size += row.path.size() + row.stamp.size() + 3;
-    std::string text;
-    text.reserve(size);
-    for (const PictureRow& row : table) {
-        text.append(row.path);
-        text.push_back('\t');
-        text.append(row.stamp);
-        text.append("\r\n");
-    }
-    return text;
+TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathList& paths) {
+    // Pieces of about a megabyte: few writes, and a piece stays in the cache (one write of
+    // a whole long text costs several times the writes of its pieces).
+    constexpr std::size_t kPiece = 1 << 20;
+    // Each row's path and stamp stand in places of their own: the rows ahead are fetched
+    // in two steps, where the path is kept and then the path and the stamp themselves.
+    constexpr std::size_t kAhead = 32, kHalf = kAhead / 2;
+    return [&table, &paths, row = std::size_t(0), piece = std::string()]() mutable {
+        if (piece.empty()) piece.resize(kPiece);
+        std::size_t used = 0;
+        for (; row < table.size(); ++row) {
+            if (row + kAhead < table.size()) paths.FetchBounds(table[row + kAhead].path);
+            if (row + kHalf < table.size()) {
+                const std::string_view path = paths[table[row + kHalf].path];
+                Prefetch(path.data());
+                Prefetch(path.data() + path.size());  // a path can span two cache lines
+                Prefetch(table[row + kHalf].stamp);
+            }
+            const std::string_view path = paths[table[row].path];
+            const std::string_view stamp = table[row].Stamp();
+            const std::size_t length = path.size() + 1 + stamp.size() + 2;
+            if (used + length > piece.size()) {
+                if (used > 0) break;
+                piece.resize(length);  // a line longer than a piece is a piece
+            }
+            char* at = piece.data() + used;
+            std::memcpy(at, path.data(), path.size());
+            at += path.size();
+            *at++ = '\t';
+            std::memcpy(at, stamp.data(), stamp.size());
+            at += stamp.size();
+            *at++ = '\r';
+            *at++ = '\n';
+            used += length;
+        }
+        return std::string_view(piece).substr(0, used);
+    };
 }
 
 void Wall::ChangeWallpaper() {

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "SystemNames.h"
 #include "Converters.h"
 #include "DirListing.h"
 #include "GetAttr.h"
@@ -15,6 +15,7 @@
 #include "Random.h"
 #include "Recursive.h"
 #include "RegAPI.h"
+#include "SystemNames.h"
 #include "WallConf.h"
 #include "WallpaperChange.h"
 #include "platform/Clock.h"
@@ -68,36 +69,35 @@ public:
     void ChangeWallpaper() override;
 
 private:
-    // A row of the picture table: views into the run's own texts (the listed paths, the
-    // history, the new stamp), so that shuffling moves no text.
+    // A row of the picture table: the path's place in the scanner's list and a view of
+    // its stamp (one that the history gave, or the never-shown or current stamp), so that
+    // a row is small and shuffling moves no text.
     struct PictureRow {
-        std::string_view path;
-        std::string_view stamp;
-    };
-    // The scanner's list read back: one text, and each path a view into it.
-    struct ListedPaths {
-        std::string text;
-        std::vector<std::string_view> paths;
+        const char* stamp;
+        std::uint32_t stampLength;
+        std::uint32_t path;
+        std::string_view Stamp() const { return {stamp, stampLength}; }
     };
 
     // The steps of a selection, in the order a run takes them.
     // Scans the source folder; "File Error" or "No Image file(supported) found" end the
     // program, otherwise the number of pictures listed.
     std::size_t ScanSourceFolder();
-    // The history's text, or empty text when there is no history file (only a file without
-    // the hidden and system attributes counts).
-    std::string ReadHistory(const std::string& historyPath);
-    // The listed paths, in list order.
-    ListedPaths ReadListedPaths(std::size_t count);
+    // The listed paths, in list order: the scanner's list itself.
+    const PathList& ReadListedPaths(std::size_t count);
+    // Hands the history's lines to the index as they are read; nothing when there is no
+    // history file (only a file without the hidden and system attributes counts).
+    void ReadHistory(const std::string& historyPath, HistoryIndex& history);
     // Each path with its stamp from the history, or the never-shown stamp.
-    static std::vector<PictureRow> JoinWithHistory(const std::vector<std::string_view>& paths,
+    static std::vector<PictureRow> JoinWithHistory(const PathList& paths,
                                                    const HistoryIndex& history);
     // One draw per row: row i changes places with row floor(n × draw).
     void Shuffle(std::vector<PictureRow>& table);
     // The first row with the smallest stamp.
     static std::size_t OldestRow(const std::vector<PictureRow>& table);
-    // The new history: path, TAB, stamp, CR LF, a line per row in table order.
-    static std::string HistoryText(const std::vector<PictureRow>& table);
+    // The new history: path, TAB, stamp, CR LF, a line per row in table order, made a
+    // piece at a time as the file takes it.
+    static TextPieces HistoryText(const std::vector<PictureRow>& table, const PathList& paths);
 
     Services s_;
 };

@@ -1,6 +1,7 @@
 #include "Win32FileSystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "TemporaryFiles.h"
@@ -117,27 +118,43 @@ DirectoryContents Win32FileSystem::List(const std::string& pattern) {
     return out;
 }
 
-std::string Win32FileSystem::ReadTextFile(const std::string& path) {
+void Win32FileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {
     Kernel32& k = api_.kernel32;
     const std::string name = AnsiFromUtf8(k, path);
     FileHandle file(k, k.CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) throw ErrorFromWin32(k.GetLastError());
-    std::string content;
-    char buf[1 << 16];
+    // Whole lines are converted and handed on; what follows the last line feed waits for
+    // the next read. A line feed is never part of a character in an ANSI code page (the
+    // second byte of a double-byte character is 0x40 or above).
+    std::string buffer(1 << 20, '\0');
+    std::size_t held = 0;  // bytes at the buffer's start not handed on yet
     for (;;) {
+        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
         DWORD n = 0;
-        if (!k.ReadFile(file.get(), buf, sizeof buf, &n, nullptr)) {
+        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(buffer.size() - held, 1 << 30));
+        if (!k.ReadFile(file.get(), buffer.data() + held, room, &n, nullptr)) {
             throw ErrorFromWin32(k.GetLastError());
         }
         if (n == 0) break;
-        content.append(buf, n);
+        const std::size_t lf = std::string_view(buffer.data() + held, n).rfind('\n');
+        const std::size_t filled = held + n;
+        held = filled;
+        if (lf == std::string_view::npos) continue;
+        const std::size_t whole = filled - n + lf + 1;
+        take(Utf8FromAnsi(k, std::string_view(buffer.data(), whole)));
+        held = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, held);
     }
-    return Utf8FromAnsi(k, content);
+    if (held > 0) take(Utf8FromAnsi(k, std::string_view(buffer).substr(0, held)));
 }
 
-void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view bytes,
-                      std::int32_t missing) {
+namespace {
+
+// Puts the bytes that `pieces` hands over in place of the file at `path`, as
+// ReplaceFileBytes tells.
+void ReplaceFileWithPieces(Kernel32& k, const std::string& path, const TextPieces& pieces,
+                           std::int32_t missing) {
     // The folder is cut from the UTF-8 path: in the ANSI code page a separator byte can be
     // the second byte of a character.
     const std::string target = AnsiFromUtf8(k, path);
@@ -159,22 +176,23 @@ void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view byt
     };
     {
         FileHandle file(k, made);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const DWORD chunk =
-                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-            DWORD written = 0;
-            if (!k.WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) {
-                const DWORD err = k.GetLastError();
-                file.Close();
-                fail(err);
+        try {
+            for (std::string_view bytes = pieces(); !bytes.empty(); bytes = pieces()) {
+                while (!bytes.empty()) {
+                    const DWORD chunk =
+                        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+                    DWORD written = 0;
+                    if (!k.WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
+                        throw ErrorFromWin32(k.GetLastError(), missing);
+                    }
+                    bytes.remove_prefix(written);
+                }
             }
-            done += written;
-        }
-        if (!k.FlushFileBuffers(file.get())) {
-            const DWORD err = k.GetLastError();
+            if (!k.FlushFileBuffers(file.get())) throw ErrorFromWin32(k.GetLastError(), missing);
+        } catch (...) {
             file.Close();
-            fail(err);
+            k.DeleteFileA(temp);
+            throw;
         }
         if (!file.Close()) fail(k.GetLastError());
     }
@@ -183,10 +201,29 @@ void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view byt
     }
 }
 
-void Win32FileSystem::ReplaceTextFile(const std::string& path, std::string_view text) {
+}  // namespace
+
+void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view bytes,
+                      std::int32_t missing) {
+    bool given = false;
+    ReplaceFileWithPieces(
+        k, path, [&]() { return std::exchange(given, true) ? std::string_view() : bytes; },
+        missing);
+}
+
+void Win32FileSystem::ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) {
     Kernel32& k = api_.kernel32;
-    const std::string content = AnsiFromUtf8(k, text);
-    ReplaceFileBytes(k, path, content);
+    // Each piece is turned into the code page as it comes.
+    std::string ansi;
+    ReplaceFileWithPieces(
+        k, path,
+        [&]() -> std::string_view {
+            const std::string_view piece = pieces();
+            if (piece.empty()) return {};
+            ansi = AnsiFromUtf8(k, piece);
+            return ansi;
+        },
+        kFileNotFound);
 }
 
 void Win32FileSystem::DeleteFile(const std::string& path) {

@@ -39,14 +39,16 @@ class Win32FileSystem : public FileSystem {
     // hold exactly raises the bad-file-name error; a name it cannot hold exactly is left
     // out (a folder too), as the rest of the system passes paths in that code page.
     DirectoryContents List(const std::string& pattern) override;
-    // The file's text is in the ANSI code page; it comes back as UTF-8.
-    std::string ReadTextFile(const std::string& path) override;
-    // Writes the text in the ANSI code page to a temporary file (CreateTemporaryFile) in
-    // the destination's folder, flushes it and moves it over `path` with MoveFileExA
-    // (replace existing, write through). Text that the code page cannot hold raises the
-    // bad-file-name error, and a read-only file at `path` the permission-denied error
-    // (also where Wine run as root would replace it), before anything is written.
-    void ReplaceTextFile(const std::string& path, std::string_view content) override;
+    // The file's text is in the ANSI code page; it comes back as UTF-8, a piece of whole
+    // lines at a time.
+    void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
+    // Writes the text in the ANSI code page, each piece turned into it as it comes, to a
+    // temporary file (CreateTemporaryFile) in the destination's folder, flushes it and
+    // moves it over `path` with MoveFileExA (replace existing, write through). A read-only
+    // file at `path` raises the permission-denied error (also where Wine run as root would
+    // replace it) before anything is written; text that the code page cannot hold raises
+    // the bad-file-name error, and the temporary file goes.
+    void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) override;
     void DeleteFile(const std::string& path) override;
     bool LinkFile(const std::string& path, const std::string& link) override;
     // The folder of the running program's module (GetModuleFileNameA).

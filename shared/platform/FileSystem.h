@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pt {
@@ -30,7 +32,14 @@ struct FolderId {
 // True when the history file can hold the name: it holds no line feed or carriage
 // return, which end the history's lines, and no TAB, which parts a line's fields.
 inline bool NameFitsHistory(std::string_view name) {
-    return name.find_first_of("\n\r\t") == std::string_view::npos;
+    // One comparison a character for the names of every file of a tree: all three lie
+    // below the carriage return.
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r' || c == '\t')) {
+            return false;
+        }
+    }
+    return true;
 }
 
 struct DirEntry {
@@ -42,6 +51,12 @@ struct DirectoryContents {
     FolderId folder;                // the listed folder's identity
     std::vector<DirEntry> entries;  // in the platform's listing order, "." and ".." left out
 };
+
+// A text handed over a piece at a time: each call gives the next piece, which holds whole
+// characters and stays valid until the next call, or empty text once there is no more.
+using TextPieces = std::function<std::string_view()>;
+// Where a text read a piece at a time goes: called with each piece in order.
+using TextSink = std::function<void(std::string_view piece)>;
 
 class FileSystem {
 public:
@@ -68,7 +83,17 @@ public:
     // files (UTF-8 on Linux, the ANSI code page on Windows); SplitLines in Text.h makes
     // lines of it. Raises a RuntimeError (file not found, permission denied, ...) when it
     // cannot be read.
-    virtual std::string ReadTextFile(const std::string& path) = 0;
+    std::string ReadTextFile(const std::string& path) {
+        std::string content;
+        ReadTextFileInPieces(path, [&content](std::string_view piece) { content += piece; });
+        return content;
+    }
+
+    // The same content handed to `take` a piece at a time, in order, so that a long file
+    // is never held whole. Each piece holds whole lines, the line feed of its last line
+    // included (the file's last line may have none). Raises as ReadTextFile does; what
+    // `take` raises goes on.
+    virtual void ReadTextFileInPieces(const std::string& path, const TextSink& take) = 0;
 
     // Writes the content, in the platform's encoding of text files, to a temporary file
     // in the same folder (named by TemporaryFileName) and then puts it in place of `path`
@@ -76,7 +101,17 @@ public:
     // also after a crash. A read-only file at `path` is not replaced: the permission-denied
     // error. Raises a RuntimeError on failure; `path` then keeps its old content and no
     // temporary file is left.
-    virtual void ReplaceTextFile(const std::string& path, std::string_view content) = 0;
+    void ReplaceTextFile(const std::string& path, std::string_view content) {
+        ReplaceTextFileInPieces(path, [content, given = false]() mutable {
+            return std::exchange(given, true) ? std::string_view() : content;
+        });
+    }
+
+    // The same with the content made a piece at a time, each piece written to the
+    // temporary file as it comes, so that a long text is never held whole. What the
+    // pieces raise is raised again once the temporary file is gone; `path` keeps its old
+    // content.
+    virtual void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) = 0;
 
     // Deletes a file. Raises a RuntimeError: file not found when there is none, permission
     // denied when it is read-only or cannot be removed.

@@ -81,6 +81,60 @@ TEST_P(Contract, TextFilesAreReadAndReplacedWhole) {
     EXPECT_FALSE(b->Exists(inMissing));
 }
 
+TEST_P(Contract, TextFilesGoInAndComeOutInPiecesOfWholeLines) {
+    // Several pieces of reading (one line longer than any buffer), a last line without
+    // its line feed.
+    std::vector<std::string> written;
+    for (int i = 0; i < 30000; ++i) {
+        written.push_back("/写真/" + std::to_string(i) + ".jpg\t2026010112000" +
+                          std::to_string(i % 10) + (i % 2 ? "\r\n" : "\n"));
+    }
+    written.push_back(std::string(3 << 20, 'x') + "\t\r\n");
+    written.push_back("/last.jpg\t1");
+    std::size_t next = 0;
+    b->Files().ReplaceTextFileInPieces(At("h.db"), [&]() -> std::string_view {
+        return next < written.size() ? written[next++] : std::string_view();
+    });
+    std::string all;
+    for (const std::string& piece : written) all += piece;
+
+    std::string read;
+    std::vector<char> ends;
+    b->Files().ReadTextFileInPieces(At("h.db"), [&](std::string_view piece) {
+        ASSERT_FALSE(piece.empty());
+        read += piece;
+        ends.push_back(piece.back());
+    });
+    EXPECT_EQ(read, all);
+    ends.pop_back();  // the last piece ends where the file does
+    for (char end : ends) EXPECT_EQ(end, '\n');
+    EXPECT_EQ(b->Files().ReadTextFile(At("h.db")), all);
+    EXPECT_THAT(Names(At("*")), ElementsAre("h.db"));  // no temporary file left behind
+}
+
+TEST_P(Contract, WhatThePiecesRaiseKeepsTheOldTextAndLeavesNoTemporaryFile) {
+    b->MakeFile(At("h.db"), "old\r\n");
+    int calls = 0;
+    EXPECT_EQ(ErrorOf([&] {
+                  b->Files().ReplaceTextFileInPieces(At("h.db"), [&]() -> std::string_view {
+                      if (++calls > 2) throw RuntimeError(kDiskFull);
+                      return "new\r\n";
+                  });
+              }),
+              kDiskFull);
+    EXPECT_EQ(b->ContentOf(At("h.db")), "old\r\n");
+    EXPECT_THAT(Names(At("*")), ElementsAre("h.db"));
+
+    // What the reader's receiver raises goes on, and the file is let go.
+    EXPECT_EQ(ErrorOf([&] {
+                  b->Files().ReadTextFileInPieces(
+                      At("h.db"), [](std::string_view) { throw RuntimeError(kOutOfMemory); });
+              }),
+              kOutOfMemory);
+    b->Files().DeleteFile(At("h.db"));
+    EXPECT_FALSE(b->Exists(At("h.db")));
+}
+
 TEST_P(Contract, AReadOnlyTextFileIsNotReplaced) {
     // Checked from the attributes, so that it holds also for a process that the file
     // system lets write anything (root).

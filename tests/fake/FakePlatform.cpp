@@ -192,21 +192,29 @@ DirectoryContents FakeFileSystem::List(const std::string& pattern) {
     return out;
 }
 
-std::string FakeFileSystem::ReadTextFile(const std::string& path) {
+void FakeFileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {
     log.push_back("read " + path);
     CheckFailure(path, "read");
     const Node* n = Find(path);
     if (!n || n->folder) throw RuntimeError(kFileNotFound);
-    return n->content;
+    const std::string content = n->content;  // what `take` does cannot change it meanwhile
+    for (std::size_t at = 0; at < content.size();) {
+        const std::size_t lf = content.find('\n', at);
+        const std::size_t end = lf == std::string::npos ? content.size() : lf + 1;
+        take(std::string_view(content).substr(at, end - at));
+        at = end;
+    }
 }
 
-void FakeFileSystem::ReplaceTextFile(const std::string& path, std::string_view content) {
+void FakeFileSystem::ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) {
     log.push_back("replace " + path);
     CheckFailure(path, "replace");
     if (!IsFolder(SplitLast(Normal(path)).first)) throw RuntimeError(kPathNotFound);
     const Node* n = Find(path);
     if (n && !n->folder && (n->attributes & kAttrReadOnly)) throw RuntimeError(kPermissionDenied);
-    AddFile(path, std::string(content), n ? n->attributes : kAttrNormal);
+    std::string content;
+    for (std::string_view piece = pieces(); !piece.empty(); piece = pieces()) content += piece;
+    AddFile(path, content, n ? n->attributes : kAttrNormal);
 }
 
 void FakeFileSystem::DeleteFile(const std::string& path) {

@@ -66,8 +66,9 @@ public:
     }
 
     DirectoryContents List(const std::string& pattern) override;
-    std::string ReadTextFile(const std::string& path) override;
-    void ReplaceTextFile(const std::string& path, std::string_view content) override;
+    // Hands the content on a line at a time.
+    void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
+    void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) override;
     void DeleteFile(const std::string& path) override;
     // A second name holds a copy of the content: what a later replacement leaves there.
     bool LinkFile(const std::string& path, const std::string& link) override;

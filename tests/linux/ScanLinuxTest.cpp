@@ -3,17 +3,21 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "ErrorOf.h"
@@ -227,6 +231,34 @@ TEST_F(LinuxCopy, AFileLargerThanAnyPictureOfItsFormatIsRefusedBeforeTheCopy) {
     Touch("small.bmp");
     EXPECT_EQ(BoundedCopy(root + "/small.bmp", limit), 0);
     EXPECT_EQ(fs::file_size(target), 1u);
+}
+
+// The history is written a piece at a time: a file system that takes no more half-way (the
+// file size limit here, as a full disk would) leaves the old history and no temporary file.
+TEST_F(LinuxScan, AHistoryWriteThatFailsHalfWayKeepsTheOldOneAndLeavesNoTemporaryFile) {
+    const std::string history = root + "/Paneltrove.db";
+    std::ofstream(history) << "old\r\n";
+    // In a process of its own, which the limit would otherwise stay on.
+    auto writeHalfWay = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 16, 1 << 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string piece = std::string(1 << 15, 'x') + "\t\r\n";
+        int made = 0;
+        const std::int32_t error = ErrorOf([&] {
+            files.ReplaceTextFileInPieces(history, [&]() -> std::string_view {
+                return made++ < 8 ? std::string_view(piece) : std::string_view();
+            });
+        });
+        std::_Exit(error != 0 && made < 8 ? 0 : 1);
+    };
+    EXPECT_EXIT(writeHalfWay(), ::testing::ExitedWithCode(0), "");
+    std::stringstream content;
+    content << std::ifstream(history).rdbuf();
+    EXPECT_EQ(content.str(), "old\r\n");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root)) names.push_back(e.path().filename());
+    EXPECT_THAT(names, ::testing::ElementsAre("Paneltrove.db"));
 }
 
 TEST_F(LinuxScan, AMissingSourceFolderListsNothing) {

@@ -25,7 +25,20 @@ std::string_view LinearSearch(const std::vector<std::string>& lines, std::string
     return {};
 }
 
-TEST(HistoryIndex, AnswersExactlyAsTheLinearSearchOnRandomHistories) {
+// Hands the text to the index in pieces of whole lines, cut where `cut` says.
+template <class Cut>
+void ReadInPieces(HistoryIndex& index, std::string_view text, Cut cut) {
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n' && cut()) {
+            index.Read(text.substr(start, at + 1 - start));
+            start = at + 1;
+        }
+    }
+    if (start < text.size()) index.Read(text.substr(start));
+}
+
+TEST(HistoryIndex, AnswersExactlyAsTheLinearSearchOnRandomHistoriesReadInPieces) {
     Random random;
     auto pick = [&](int n) { return static_cast<int>(random.Next() * n); };
     for (int round = 0; round < 50; ++round) {
@@ -47,34 +60,46 @@ TEST(HistoryIndex, AnswersExactlyAsTheLinearSearchOnRandomHistories) {
         std::string text;
         for (const std::string& l : lines) text += l + (pick(4) ? "\r\n" : "\n");
 
-        HistoryIndex index;
-        index.Read(text);
+        // The listed paths, some of them twice, an empty one and one with a TAB.
         std::vector<std::string> probes;
         for (int i = 0; i < 200; ++i) probes.push_back("/p/" + std::to_string(i) + ".jpg");
         probes.push_back("/p/1.JPG");
+        probes.push_back("/p/7.jpg");
         probes.push_back("");
-        std::vector<std::string_view> views(probes.begin(), probes.end());
-        const std::vector<std::string_view> found = index.FindAll(views);
+        probes.push_back("/p/3.jpg\t2");
+        PathList listed;
+        for (const std::string& p : probes) listed.Add(p);
+
+        HistoryIndex index(listed);
+        ReadInPieces(index, text, [&] { return pick(3) == 0; });
         for (std::size_t i = 0; i < probes.size(); ++i) {
-            ASSERT_EQ(found[i], LinearSearch(lines, probes[i]))
+            ASSERT_EQ(index.StampOf(i), LinearSearch(lines, probes[i]))
                 << "round " << round << " " << probes[i];
         }
     }
 }
 
 TEST(HistoryIndex, ALineWithoutTabIsRejectedWhereverItStands) {
-    for (const char* text :
-         {"no tab\r\n", "/a\t1\r\n\t2\r\nbelow the end marker\r\n", "/a\t1\r\n\r\n"}) {
-        HistoryIndex index;
-        EXPECT_EQ(ErrorOf([&] { index.Read(text); }), kInvalidArgument) << text;
+    PathList listed;
+    listed.Add("/a");
+    for (const char* text : {"no tab\r\n", "/a\t1\r\n\t2\r\nbelow the end marker\r\n",
+                             "/a\t1\r\n\r\n", "/a\t1\r\nx"}) {
+        HistoryIndex index(listed);
+        EXPECT_EQ(ErrorOf([&] { ReadInPieces(index, text, [] { return true; }); }),
+                  kInvalidArgument)
+            << text;
     }
 }
 
-TEST(HistoryIndex, AnEmptyHistoryKnowsNothing) {
-    HistoryIndex index;
+TEST(HistoryIndex, WithoutHistoryNoPathHasAStamp) {
+    PathList listed;
+    listed.Add("/a");
+    listed.Add("/b");
+    HistoryIndex index(listed);
+    EXPECT_EQ(index.StampOf(0), "");
     index.Read("");
-    EXPECT_EQ(index.FindAll({"/a"}), std::vector<std::string_view>{""});
-    EXPECT_EQ(HistoryIndex().FindAll({"/a"}), std::vector<std::string_view>{""});
+    EXPECT_EQ(index.StampOf(1), "");
+    EXPECT_NO_THROW(HistoryIndex(PathList()).Read("/a\t1\r\n"));
 }
 
 }  // namespace

@@ -122,6 +122,22 @@ TEST_F(ScannerTest, EachFolderIsReadOnce) {
     EXPECT_THAT(fs.log, ElementsAre("list " + P("/pics/*.*"), "list " + P("/pics/sub/*.*")));
 }
 
+TEST_F(ScannerTest, TheWholeListIsSeenInListOrderWithoutMovingTheReadBack) {
+    fs.AddFile(P("/pics/x.png"));
+    fs.AddFolder(P("/pics/S"));
+    fs.AddFile(P("/pics/S/z.bmp"));
+    fs.AddFile(P("/pics/y.jpg"));
+    scanner.ResetFileList();
+    ASSERT_EQ(scanner.ScanFolder(P("/pics")), "3");
+    const PathList& list = scanner.ListedFiles();
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < list.size(); ++i) seen.emplace_back(list[i]);
+    EXPECT_THAT(seen, ElementsAre(P("/pics/x.png"), P("/pics/y.jpg"), P("/pics/S/z.bmp")));
+    EXPECT_EQ(scanner.ScanFolder(""), P("/pics/x.png"));
+    scanner.ResetFileList();
+    EXPECT_EQ(list.size(), 0u);
+}
+
 TEST_F(ScannerTest, ReadBackReturnsPathsInTheOrderAdded) {
     scanner.ResetFileList();
     EXPECT_EQ(scanner.ScanFolder(""), "");

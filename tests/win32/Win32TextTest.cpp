@@ -102,6 +102,24 @@ TEST_F(Win32Text, TextTheCodePageCannotHoldIsRefusedNotReplaced) {
     DeleteRegistryTree(key);
 }
 
+// Converted a piece at a time: a later piece that the code page cannot hold takes the
+// temporary file with it and leaves the old history.
+TEST_F(Win32Text, ALaterPieceTheCodePageCannotHoldKeepsTheOldText) {
+    MakeFile(At("h.db"), "old\r\n");
+    const std::string pieces[] = {"表示\t1\r\n", "café\t2\r\n"};
+    std::size_t next = 0;
+    EXPECT_EQ(ErrorOf([&] {
+                  files.ReplaceTextFileInPieces(At("h.db"), [&]() -> std::string_view {
+                      return next < 2 ? std::string_view(pieces[next++]) : std::string_view();
+                  });
+              }),
+              kBadFileNameOrNumber);
+    EXPECT_EQ(ContentOf(At("h.db")), "old\r\n");
+    std::vector<std::string> names;
+    for (const DirEntry& e : files.List(At("*")).entries) names.push_back(e.name);
+    EXPECT_THAT(names, ElementsAre("h.db"));
+}
+
 // Display text never raises: a message box that reports an error must show.
 TEST(Win32TextDisplay, IllFormedUtf8ShowsAsReplacementButIsRefusedElsewhere) {
     Win32LibraryLoader loader;

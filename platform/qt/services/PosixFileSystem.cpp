@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "PosixErrors.h"
@@ -39,7 +40,7 @@ bool NameMatches(const std::string& pattern, const char* name) {
 
 }  // namespace
 
-std::int32_t AttributesOf(const std::string& name, mode_t mode) {
+std::int32_t AttributesOf(std::string_view name, mode_t mode) {
     std::int32_t a = kAttrNormal;
     if (!name.empty() && name[0] == '.') a |= kAttrHidden;
     if (S_ISDIR(mode)) {
@@ -69,6 +70,7 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
                       true};
     }
     const int fd = dirfd(dir.get());
+    out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
     for (;;) {
         errno = 0;
         const dirent* e = readdir(dir.get());
@@ -78,7 +80,8 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
         }
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        if (!NameFitsHistory(name) || !NameMatches(namePattern, name)) continue;
+        const std::string_view nameView(name);
+        if (!NameFitsHistory(nameView) || !NameMatches(namePattern, name)) continue;
         // The entry's type usually comes with the listing; only links and file systems
         // that do not report it need a look at the entry itself. Only folders and
         // regular files are listed: a FIFO, socket or device (or a link to one, or a link
@@ -99,32 +102,40 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
                 break;
         }
         if (S_ISREG(mode) || S_ISDIR(mode)) {
-            out.entries.push_back({name, AttributesOf(name, mode | S_IWUSR)});
+            out.entries.push_back({std::string(nameView), AttributesOf(nameView, mode | S_IWUSR)});
         }
     }
 }
 
-std::string PosixFileSystem::ReadTextFile(const std::string& path) {
+void PosixFileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ErrorFromErrno(errno);
     FdCloser closer{fd};
-    std::string content;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
+    // Read a megabyte at a time; what follows the last line feed waits for the next read,
+    // and a line longer than the buffer makes it grow.
+    std::string buffer(1 << 20, '\0');
+    std::size_t held = 0;  // bytes at the buffer's start not handed on yet
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + held, buffer.size() - held);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw ErrorFromErrno(errno);
         }
         if (n == 0) break;
-        content.append(buf, static_cast<std::size_t>(n));
+        const std::size_t filled = held + static_cast<std::size_t>(n);
+        const void* lf = ::memrchr(buffer.data() + held, '\n', static_cast<std::size_t>(n));
+        held = filled;
+        if (!lf) continue;
+        const std::size_t whole = static_cast<const char*>(lf) - buffer.data() + 1;
+        take(std::string_view(buffer.data(), whole));
+        held = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, held);
     }
-    return content;
+    if (held > 0) take(std::string_view(buffer.data(), held));
 }
 
-void PosixFileSystem::ReplaceTextFile(const std::string& path, std::string_view content) {
+void PosixFileSystem::ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) {
     // A read-only file is not replaced, as Windows refuses to move a file over one. rename
     // would replace it, and root passes every permission check: the mode is looked at here.
     struct stat st;
@@ -142,24 +153,28 @@ void PosixFileSystem::ReplaceTextFile(const std::string& path, std::string_view 
         if (fd < 0 && errno != EEXIST) throw ErrorFromErrno(errno, kPathNotFound);
     }
     if (fd < 0) throw RuntimeError(kFileAlreadyExists);
-    auto fail = [&](int err) {
+    try {
+        // Written as the pieces come: one write of a whole long text costs several times
+        // the writes of its pieces.
+        for (std::string_view piece = pieces(); !piece.empty(); piece = pieces()) {
+            while (!piece.empty()) {
+                const ssize_t n = ::write(fd, piece.data(), piece.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    throw ErrorFromErrno(errno);
+                }
+                piece.remove_prefix(static_cast<std::size_t>(n));
+            }
+        }
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+        if (::fsync(fd) != 0) throw ErrorFromErrno(errno);
+    } catch (...) {
         ::close(fd);
         ::unlink(temp.c_str());
-        throw ErrorFromErrno(err);
-    };
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
+        throw;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0) fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
