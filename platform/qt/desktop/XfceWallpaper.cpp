@@ -17,6 +17,7 @@ const QString kService = "org.xfce.Xfconf";
 const QString kPath = "/org/xfce/Xfconf";
 const QString kInterface = "org.xfce.Xfconf";
 const QString kChannel = "xfce4-desktop";
+const QString kDesktopName = "org.xfce.xfdesktop";
 
 int StyleFor(Placement placement) {
     switch (placement) {
@@ -35,6 +36,11 @@ int StyleFor(Placement placement) {
 }  // namespace
 
 SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
+    if (!bus_.reached()) return {false, bus_.problem()};
+    if (!WaitForDesktop([this] { return bus_.HasOwner(kDesktopName); }, wait_)) {
+        return {false, "デスクトップ (xfdesktop) が動いていません (セッションバスに " +
+                           kDesktopName.toStdString() + " がありません)。"};
+    }
     // Every last-image below /backdrop; a channel without one answers with an error.
     QStringList images;
     const DBusReply all =
@@ -49,8 +55,6 @@ SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
         for (auto it = properties.begin(); it != properties.end(); ++it) {
             if (kLastImage.match(it.key()).hasMatch()) images << it.key();
         }
-    } else if (!bus_.isConnected()) {
-        return {false, all.error};
     }
     if (images.isEmpty()) {
         const QString monitor = QString::fromStdString(monitor_.empty() ? "0" : monitor_);
