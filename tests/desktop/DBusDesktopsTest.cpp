@@ -171,8 +171,7 @@ TEST_F(OverDBus, XfceRefusingAPropertyIsNotAccepted) {
     const QString image = "/backdrop/screen0/monitor0/workspace0/last-image";
     Own(kXfdesktop);
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({{image, "/old.png"}}, image));
-    const qt::SetterAnswer a =
-        qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kCentred);
+    const qt::SetterAnswer a = qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kCentred);
     EXPECT_FALSE(a.accepted);
     EXPECT_THAT(a.answer, HasSubstr("last-image: Permission denied"));
 }
@@ -241,8 +240,7 @@ TEST_F(OverDBus, APlasmaScriptErrorOrNoShellAtAllIsNotAccepted) {
     Serve("org.kde.plasmashell", "/PlasmaShell", [](const QDBusMessage& call) {
         return call.createErrorReply("org.freedesktop.DBus.Error.Failed", "Widgets are locked");
     });
-    const qt::SetterAnswer refused =
-        qt::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+    const qt::SetterAnswer refused = qt::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
     EXPECT_FALSE(refused.accepted);
     EXPECT_EQ(refused.answer, "Widgets are locked");
 }

@@ -66,8 +66,7 @@ TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
     for (const auto& [placement, options] :
          {std::pair{Placement::kCentred, "centered"}, std::pair{Placement::kTiled, "wallpaper"},
           std::pair{Placement::kStretched, "stretched"}}) {
-        const qt::SetterAnswer a =
-            GSettingsWallpaper(qt::kGnomeBackground).Set(file, placement);
+        const qt::SetterAnswer a = GSettingsWallpaper(qt::kGnomeBackground).Set(file, placement);
         ASSERT_TRUE(a.accepted) << a.answer;
         EXPECT_EQ(Stored("picture-options"), options);
     }
@@ -101,8 +100,8 @@ TEST_F(GnomeBackground, WithoutTheSessionsBusNothingIsWritten) {
         if (std::string(name) == "XDG_RUNTIME_DIR") return runtime.path();
         return std::nullopt;
     };
-    const qt::SetterAnswer a =
-        GSettingsWallpaper(qt::kGnomeBackground, none).Set(*home / "second.bmp", Placement::kCentred);
+    const qt::SetterAnswer a = GSettingsWallpaper(qt::kGnomeBackground, none)
+                                   .Set(*home / "second.bmp", Placement::kCentred);
     EXPECT_FALSE(a.accepted);
     EXPECT_EQ(a.answer, qt::kNoSessionBus);
     EXPECT_EQ(Stored("picture-uri"), "file://" + file);
@@ -115,8 +114,8 @@ TEST_F(GnomeBackground, WithoutTheSessionsBusNothingIsWritten) {
         }
         return std::nullopt;
     };
-    const qt::SetterAnswer b =
-        GSettingsWallpaper(qt::kGnomeBackground, gone).Set(*home / "second.bmp", Placement::kCentred);
+    const qt::SetterAnswer b = GSettingsWallpaper(qt::kGnomeBackground, gone)
+                                   .Set(*home / "second.bmp", Placement::kCentred);
     EXPECT_FALSE(b.accepted);
     EXPECT_NE(b.answer.find("セッションバスに接続できません"), std::string::npos) << b.answer;
     EXPECT_EQ(Stored("picture-uri"), "file://" + file);
@@ -124,9 +123,8 @@ TEST_F(GnomeBackground, WithoutTheSessionsBusNothingIsWritten) {
 
 TEST_F(GnomeBackground, AMissingSchemaIsNotAcceptedAndNamed) {
     constexpr qt::GSettingsTarget kAbsent{"Test", "org.example.absent.background", "picture-uri",
-                                             true, false};
-    const qt::SetterAnswer a =
-        GSettingsWallpaper(kAbsent).Set(*home / "a.bmp", Placement::kTiled);
+                                          true, false};
+    const qt::SetterAnswer a = GSettingsWallpaper(kAbsent).Set(*home / "a.bmp", Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_NE(a.answer.find("org.example.absent.background"), std::string::npos) << a.answer;
 }

@@ -2,7 +2,6 @@
 // the files of each change, around a stand-in setter.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -177,8 +176,7 @@ TEST(SessionBus, IsTheSessionsAddressElseTheRuntimeFoldersSocketAndNeverOneToSta
         std::map<std::string, std::string> env;
         std::optional<std::string> address;
     };
-    const std::string escaped = "unix:path=" +
-                                (folder / "run%20user%3D1/bus");
+    const std::string escaped = "unix:path=" + (folder / "run%20user%3D1/bus");
     const Case cases[] = {
         {{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus"}, {"XDG_RUNTIME_DIR", runtime}},
          "unix:path=/run/user/1/bus"},
@@ -187,8 +185,7 @@ TEST(SessionBus, IsTheSessionsAddressElseTheRuntimeFoldersSocketAndNeverOneToSta
         {{{"XDG_RUNTIME_DIR", notSocket}}, std::nullopt},
         {{{"XDG_RUNTIME_DIR", folder / "missing"}}, std::nullopt},
         {{}, std::nullopt},
-        {{{"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}, {"XDG_RUNTIME_DIR", runtime}},
-         std::nullopt},
+        {{{"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}, {"XDG_RUNTIME_DIR", runtime}}, std::nullopt},
         {{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/gone;autolaunch:scope=x"}}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -42,6 +44,50 @@ Child::~Child() {
     }
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, &status, 0);
+}
+
+namespace {
+
+// The ids of this process's children, from /proc.
+std::vector<pid_t> Children() {
+    std::vector<pid_t> out;
+    const std::string self = std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(e.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("PPid:", 0) == 0) {
+                if (line.substr(line.find_first_not_of(" \t", 5)) == self) {
+                    out.push_back(static_cast<pid_t>(std::stoi(name)));
+                }
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Reaper::Reaper() {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+Reaper::~Reaper() {
+    for (int i = 0; i < 40; ++i) {
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (Children().empty()) break;
+        ::usleep(50000);
+    }
+    for (pid_t pid : Children()) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 bool OnPath(const std::string& program) {

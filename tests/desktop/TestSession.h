@@ -26,6 +26,17 @@ private:
     pid_t pid_ = -1;
 };
 
+// Makes this process the one that the programs started by its children are handed to
+// when their parent ends (a service that the bus started, say); when it goes, it gives
+// them two seconds to end, ends the rest by their ids and waits for them all.
+class Reaper {
+public:
+    Reaper();
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+    ~Reaper();
+};
+
 // True when the program is found on PATH.
 bool OnPath(const std::string& program);
 

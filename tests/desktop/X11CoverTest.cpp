@@ -22,8 +22,8 @@ using ::testing::HasSubstr;
 class Cover : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::SetMonitors(xvfb.display(), {"L 320/85x240/64+0+0 screen",
-                                                 "R 320/85x240/64+320+0 none"})) {
+        if (!test::SetMonitors(xvfb.display(),
+                               {"L 320/85x240/64+0+0 screen", "R 320/85x240/64+320+0 none"})) {
             GTEST_SKIP() << "xrandr cannot give the display two monitors";
         }
         c = xcb_connect(xvfb.display().c_str(), nullptr);
@@ -46,8 +46,8 @@ protected:
     xcb_window_t Window(int x, int y, int w, int h, const char* type, const std::string& wmClass,
                         bool mapped = true, xcb_window_t parent = 0) {
         const xcb_window_t win = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, win, parent ? parent : screen->root, x, y, w,
-                          h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, win, parent ? parent : screen->root, x, y, w, h,
+                          0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         if (type) {
             const xcb_atom_t t = Atom(type);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, Atom("_NET_WM_WINDOW_TYPE"),

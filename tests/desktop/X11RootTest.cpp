@@ -236,6 +236,7 @@ TEST_F(X11Root, OurPropertyNamingAPixmapThatNoPropertyPublishesEndsNobody) {
         xcb_change_property(conn, XCB_PROP_MODE_REPLACE, root, atom, XCB_ATOM_PIXMAP, 32, 1,
                             &pixmap);
     }
+    ASSERT_EQ(Published(own), mine[0]);  // a round trip: the server has them all
     ASSERT_TRUE(Run(Placement::kTiled).accepted);
     EXPECT_EQ(xcb_connection_has_error(conn), 0);
     for (xcb_pixmap_t p : mine) EXPECT_TRUE(Exists(p));
@@ -304,8 +305,8 @@ TEST_F(X11Root, NoServerOrNoPictureIsNotAcceptedAndSaysWhy) {
 class TwoMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::SetMonitors(xvfb.display(), {"L 320/85x240/64+0+0 screen",
-                                                 "R 320/85x240/64+320+0 none"})) {
+        if (!test::SetMonitors(xvfb.display(),
+                               {"L 320/85x240/64+0+0 screen", "R 320/85x240/64+320+0 none"})) {
             GTEST_SKIP() << "xrandr cannot give the display two monitors";
         }
         ASSERT_TRUE(Picture().save(QString::fromStdString(bitmap), "BMP"));
@@ -317,7 +318,8 @@ protected:
         auto reply = Take(xcb_get_image_reply(
             c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, r, 0, 0, 640, 240, ~0u), nullptr));
         QImage image;
-        if (reply) image = QImage(xcb_get_image_data(reply.get()), 640, 240, QImage::Format_RGB32).copy();
+        if (reply)
+            image = QImage(xcb_get_image_data(reply.get()), 640, 240, QImage::Format_RGB32).copy();
         xcb_disconnect(c);
         return image;
     }
@@ -333,8 +335,9 @@ TEST_F(TwoMonitors, CentredAndStretchedGoOnEachMonitorAndTiledOverTheWholeRoot) 
         Placement placement;
         const char* name;
     };
-    for (const Case& c : {Case{Placement::kCentred, "centred"}, Case{Placement::kStretched, "stretched"},
-                          Case{Placement::kTiled, "tiled"}}) {
+    for (const Case& c :
+         {Case{Placement::kCentred, "centred"}, Case{Placement::kStretched, "stretched"},
+          Case{Placement::kTiled, "tiled"}}) {
         const qt::SetterAnswer a = X11RootWallpaper(xvfb.display()).Set(bitmap, c.placement);
         ASSERT_TRUE(a.accepted) << a.answer;
         const QImage screen = Screen();

@@ -58,7 +58,8 @@ std::string UseSessionBus(const EnvLookup& env) {
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     if (!bus) {
-        std::string answer = "セッションバスに接続できません (" + *address + ": " + error->message + ")。";
+        std::string answer =
+            "セッションバスに接続できません (" + *address + ": " + error->message + ")。";
         g_error_free(error);
         return answer;
     }

@@ -62,7 +62,8 @@ SetterAnswer PcmanfmWallpaper::Set(const std::string& file, Placement placement)
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QString::fromStdString(program), PcmanfmArguments(file, placement));
     if (!process.waitForStarted(kTimeoutMs)) {
-        return {false, program + " を起動できません (" + process.errorString().toStdString() + ")。"};
+        return {false,
+                program + " を起動できません (" + process.errorString().toStdString() + ")。"};
     }
     if (!process.waitForFinished(kTimeoutMs)) {
         process.kill();

@@ -83,7 +83,9 @@ QImage ComposeWallpaper(const QImage& picture, QSize root, const std::vector<QRe
     QPainter painter(&canvas);
     if (placement == Placement::kTiled) {
         for (int y = 0; y < root.height(); y += picture.height()) {
-            for (int x = 0; x < root.width(); x += picture.width()) painter.drawImage(x, y, picture);
+            for (int x = 0; x < root.width(); x += picture.width()) {
+                painter.drawImage(x, y, picture);
+            }
         }
         return canvas;
     }

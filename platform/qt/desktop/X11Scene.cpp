@@ -25,18 +25,15 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-std::string Text(const xcb_get_property_reply_t* reply) {
+std::string Text(xcb_get_property_reply_t* reply) {
     if (!reply || reply->format != 8) return {};
-    const auto* data = static_cast<const char*>(
-        xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(reply)));
-    return std::string(data, static_cast<std::size_t>(
-                                 xcb_get_property_value_length(
-                                     const_cast<xcb_get_property_reply_t*>(reply))));
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                       static_cast<std::size_t>(xcb_get_property_value_length(reply)));
 }
 
 xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t atom) {
-    auto r = Take(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    auto r = Take(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!r || r->type != XCB_ATOM_WINDOW || r->format != 32 ||
         xcb_get_property_value_length(r.get()) != 4) {
         return XCB_WINDOW_NONE;
@@ -70,8 +67,7 @@ std::vector<QRect> XineramaScreens(xcb_connection_t* c) {
     if (!ext || !ext->present) return {};
     auto active = Take(xcb_xinerama_is_active_reply(c, xcb_xinerama_is_active(c), nullptr));
     if (!active || !active->state) return {};
-    auto reply =
-        Take(xcb_xinerama_query_screens_reply(c, xcb_xinerama_query_screens(c), nullptr));
+    auto reply = Take(xcb_xinerama_query_screens_reply(c, xcb_xinerama_query_screens(c), nullptr));
     std::vector<QRect> out;
     if (!reply) return out;
     for (auto it = xcb_xinerama_query_screens_screen_info_iterator(reply.get()); it.rem;
@@ -104,13 +100,12 @@ void CollectDesktops(xcb_connection_t* c, xcb_window_t root, xcb_window_t parent
     std::vector<Candidate> candidates;
     candidates.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        candidates.push_back({children[i], xcb_get_window_attributes(c, children[i]),
-                              xcb_get_property(c, 0, children[i], atoms.type, XCB_ATOM_ATOM, 0,
-                                               32)});
+        candidates.push_back(
+            {children[i], xcb_get_window_attributes(c, children[i]),
+             xcb_get_property(c, 0, children[i], atoms.type, XCB_ATOM_ATOM, 0, 32)});
     }
     for (const Candidate& cand : candidates) {
-        auto attributes =
-            Take(xcb_get_window_attributes_reply(c, cand.attributes, nullptr));
+        auto attributes = Take(xcb_get_window_attributes_reply(c, cand.attributes, nullptr));
         auto type = Take(xcb_get_property_reply(c, cand.type, nullptr));
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         if (!type || type->type == XCB_ATOM_NONE) {
@@ -173,10 +168,8 @@ constexpr Drawer kDesktopPrograms[] = {
 };
 
 constexpr Drawer kPaintingManagers[] = {
-    {"gnome shell", SessionKind::kGnome},
-    {"mutter", SessionKind::kGnome},
-    {"mutter(budgie)", SessionKind::kGnome},
-    {"mutter (muffin)", SessionKind::kCinnamon},
+    {"gnome shell", SessionKind::kGnome},    {"mutter", SessionKind::kGnome},
+    {"mutter(budgie)", SessionKind::kGnome}, {"mutter (muffin)", SessionKind::kCinnamon},
     {"kwin", SessionKind::kPlasma},
 };
 
