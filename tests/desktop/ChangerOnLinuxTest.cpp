@@ -34,7 +34,7 @@ protected:
                                  "DBUS_SESSION_BUS_ADDRESS"}) {
             unsetenv(name);
         }
-        setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);  // no bus socket in it
+        setenv("XDG_RUNTIME_DIR", (folder.path() + "/run").c_str(), 1);  // no bus socket in it
         if (display) setenv("DISPLAY", display, 1);
     }
     void SetUp() override {
@@ -43,9 +43,10 @@ protected:
         picture.fill(Qt::blue);
         picture.setPixel(0, 0, qRgb(255, 0, 0));
         ASSERT_TRUE(picture.save(QString::fromStdString(bitmap), "BMP"));
-        qt::QtMessageBox::SetResponder([this](const std::string& text, const std::string& title) {
-            shown.push_back(title + ": " + text);
-        });
+        qt::QtMessageBox::SetResponder(
+            [this](const std::string& text, const std::string& title) {
+                shown.push_back(title + ": " + text);
+            });
     }
     void TearDown() override { qt::QtMessageBox::SetResponder(nullptr); }
 
@@ -87,14 +88,14 @@ TEST_F(ChangerOnLinux, TheTiledModeReachesTheRootWindowOfAPlainX11Session) {
 TEST_F(ChangerOnLinux, AnXfceRunStartedOutsideTheSessionSaysSoAndKeepsTheFileShown) {
     Session(nullptr);
     setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
-    const std::string showing = folder / "data/Paneltrove-1700000000000.bmp";
+    const std::string showing = folder.path() + "/data/Paneltrove-1700000000000.bmp";
     std::filesystem::copy_file(bitmap, showing);
     EXPECT_FALSE(Apply("1"));
     EXPECT_THAT(shown,
                 ElementsAre(std::string("Paneltrove: 壁紙を設定できませんでした。\r\nXfce: ") +
                             qt::kNoSessionBus));
     EXPECT_TRUE(std::filesystem::exists(showing));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "data"),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() + "/data"),
                             std::filesystem::directory_iterator()),
               2);  // the bitmap and the file shown: nothing new left behind
 }

@@ -1,6 +1,6 @@
 // The GNOME-family wallpaper against GSettings' keyfile backend in a temporary
-// configuration folder, with the installed desktop schemas and a private bus as the
-// session's; the keys are read back from the file the backend wrote.
+// configuration folder, with the installed desktop schemas; the keys are read back from
+// the file the backend wrote.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
@@ -27,9 +27,13 @@ protected:
         setenv("XDG_DATA_HOME", (*home / "data").c_str(), 1);
         setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
         unsetenv("GSETTINGS_SCHEMA_DIR");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+        // The session's bus: a private one.
         bus = new test::PrivateBus;
         setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
     }
+
     static void TearDownTestSuite() {
         delete bus;
         delete home;
@@ -66,7 +70,8 @@ TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
     for (const auto& [placement, options] :
          {std::pair{Placement::kCentred, "centered"}, std::pair{Placement::kTiled, "wallpaper"},
           std::pair{Placement::kStretched, "stretched"}}) {
-        const qt::SetterAnswer a = GSettingsWallpaper(qt::kGnomeBackground).Set(file, placement);
+        const qt::SetterAnswer a =
+            GSettingsWallpaper(qt::kGnomeBackground).Set(file, placement);
         ASSERT_TRUE(a.accepted) << a.answer;
         EXPECT_EQ(Stored("picture-options"), options);
     }
@@ -93,15 +98,16 @@ TEST_F(GnomeBackground, NoneGivenLeavesTheDesktopsOwnPlacement) {
 }
 
 TEST_F(GnomeBackground, WithoutTheSessionsBusNothingIsWritten) {
-    const std::string file = *home / "first.bmp";
+    const std::string file = home->path() + "/first.bmp";
+    const std::string second = home->path() + "/second.bmp";
     ASSERT_TRUE(GSettingsWallpaper(qt::kGnomeBackground).Set(file, Placement::kTiled).accepted);
     test::TempFolder runtime;  // no bus socket in it
     const auto none = [&](const char* name) -> std::optional<std::string> {
         if (std::string(name) == "XDG_RUNTIME_DIR") return runtime.path();
         return std::nullopt;
     };
-    const qt::SetterAnswer a = GSettingsWallpaper(qt::kGnomeBackground, none)
-                                   .Set(*home / "second.bmp", Placement::kCentred);
+    const qt::SetterAnswer a =
+        GSettingsWallpaper(qt::kGnomeBackground, none).Set(second, Placement::kCentred);
     EXPECT_FALSE(a.accepted);
     EXPECT_EQ(a.answer, qt::kNoSessionBus);
     EXPECT_EQ(Stored("picture-uri"), "file://" + file);
@@ -114,8 +120,8 @@ TEST_F(GnomeBackground, WithoutTheSessionsBusNothingIsWritten) {
         }
         return std::nullopt;
     };
-    const qt::SetterAnswer b = GSettingsWallpaper(qt::kGnomeBackground, gone)
-                                   .Set(*home / "second.bmp", Placement::kCentred);
+    const qt::SetterAnswer b =
+        GSettingsWallpaper(qt::kGnomeBackground, gone).Set(second, Placement::kCentred);
     EXPECT_FALSE(b.accepted);
     EXPECT_NE(b.answer.find("セッションバスに接続できません"), std::string::npos) << b.answer;
     EXPECT_EQ(Stored("picture-uri"), "file://" + file);
@@ -123,8 +129,9 @@ TEST_F(GnomeBackground, WithoutTheSessionsBusNothingIsWritten) {
 
 TEST_F(GnomeBackground, AMissingSchemaIsNotAcceptedAndNamed) {
     constexpr qt::GSettingsTarget kAbsent{"Test", "org.example.absent.background", "picture-uri",
-                                          true, false};
-    const qt::SetterAnswer a = GSettingsWallpaper(kAbsent).Set(*home / "a.bmp", Placement::kTiled);
+                                             true, false};
+    const qt::SetterAnswer a =
+        GSettingsWallpaper(kAbsent).Set(*home / "a.bmp", Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_NE(a.answer.find("org.example.absent.background"), std::string::npos) << a.answer;
 }

@@ -158,7 +158,7 @@ TEST(SessionBus, IsTheSessionsAddressElseTheRuntimeFoldersSocketAndNeverOneToSta
     test::TempFolder folder;
     // A real socket, as the user's bus leaves it, in a runtime folder whose name needs
     // escaping in an address; and a plain file where a socket should be.
-    const std::string runtime = folder / "run user=1";
+    const std::string runtime = folder.path() + "/run user=1";
     fs::create_directories(runtime);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
@@ -168,7 +168,7 @@ TEST(SessionBus, IsTheSessionsAddressElseTheRuntimeFoldersSocketAndNeverOneToSta
     ASSERT_LT(socket.size(), sizeof addr.sun_path);
     std::strcpy(addr.sun_path, socket.c_str());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    const std::string notSocket = folder / "plain";
+    const std::string notSocket = folder.path() + "/plain";
     fs::create_directories(notSocket);
     std::ofstream(notSocket + "/bus") << "x";
 
@@ -176,14 +176,14 @@ TEST(SessionBus, IsTheSessionsAddressElseTheRuntimeFoldersSocketAndNeverOneToSta
         std::map<std::string, std::string> env;
         std::optional<std::string> address;
     };
-    const std::string escaped = "unix:path=" + (folder / "run%20user%3D1/bus");
+    const std::string escaped = "unix:path=" + folder.path() + "/run%20user%3D1/bus";
     const Case cases[] = {
         {{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1/bus"}, {"XDG_RUNTIME_DIR", runtime}},
          "unix:path=/run/user/1/bus"},
         {{{"DBUS_SESSION_BUS_ADDRESS", ""}, {"XDG_RUNTIME_DIR", runtime}}, escaped},
         {{{"XDG_RUNTIME_DIR", runtime}}, escaped},
         {{{"XDG_RUNTIME_DIR", notSocket}}, std::nullopt},
-        {{{"XDG_RUNTIME_DIR", folder / "missing"}}, std::nullopt},
+        {{{"XDG_RUNTIME_DIR", folder.path() + "/missing"}}, std::nullopt},
         {{}, std::nullopt},
         {{{"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}, {"XDG_RUNTIME_DIR", runtime}}, std::nullopt},
         {{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/gone;autolaunch:scope=x"}}, std::nullopt},

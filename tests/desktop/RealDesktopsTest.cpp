@@ -47,7 +47,7 @@ protected:
         }
         bus.emplace();
         for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
-        const std::string runtime = home / "run";
+        const std::string runtime = In("run");
         fs::create_directories(runtime);
         ::chmod(runtime.c_str(), 0700);
         const std::pair<const char*, std::string> env[] = {
@@ -55,9 +55,9 @@ protected:
             {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
             {"XDG_CURRENT_DESKTOP", desktop},
             {"HOME", home.path()},
-            {"XDG_CONFIG_HOME", home / "config"},
-            {"XDG_DATA_HOME", home / "data"},
-            {"XDG_CACHE_HOME", home / "cache"},
+            {"XDG_CONFIG_HOME", In("config")},
+            {"XDG_DATA_HOME", In("data")},
+            {"XDG_CACHE_HOME", In("cache")},
             {"XDG_RUNTIME_DIR", runtime},
             // No accessibility bus, no virtual file systems, Qt on the display.
             {"NO_AT_BRIDGE", "1"},
@@ -67,7 +67,7 @@ protected:
             {"QT_QPA_PLATFORM", "xcb"},
         };
         for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
-        fs::create_directories(home / "data/Paneltrove");
+        fs::create_directories(In("data/Paneltrove"));
     }
 
     // Starts the desktop program and waits until its desktop window is mapped.
@@ -131,7 +131,7 @@ protected:
 
     // One change as a run makes it: the placement values, then the desktop service.
     std::int32_t Change(const std::string& tile, const std::string& style) {
-        qt::IniRegistry registry(home / "config/Paneltrove/Registry.ini");
+        qt::IniRegistry registry(In("config/Paneltrove/Registry.ini"));
         for (const auto& [name, value] :
              {std::pair<std::string, std::string>{kTileWallpaperValue, tile},
               std::pair<std::string, std::string>{kWallpaperStyleValue, style}}) {
@@ -148,7 +148,7 @@ protected:
 
     std::vector<std::string> ChangeFiles() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(home / "data/Paneltrove")) {
+        for (const auto& e : fs::directory_iterator(In("data/Paneltrove"))) {
             const std::string n = e.path().filename().string();
             if (n.rfind("Paneltrove-", 0) == 0) names.push_back(n);
         }
@@ -165,9 +165,11 @@ protected:
         ASSERT_TRUE(image.save(QString::fromStdString(bitmap), "BMP"));
     }
 
+    std::string In(const std::string& name) const { return home.path() + "/" + name; }
+
     test::Reaper reaper;  // goes last: what the bus started ends with it
     test::TempFolder home;
-    const std::string bitmap = home / "data/Paneltrove/Paneltrove.bmp";
+    const std::string bitmap = In("data/Paneltrove/Paneltrove.bmp");
     std::optional<test::Xvfb> xvfb;
     std::optional<test::PrivateBus> bus;
     std::optional<test::Child> desktopProgram;  // ended before the bus and the display
@@ -209,7 +211,7 @@ TEST_F(RealDesktop, LxdeWithoutItsDesktopStartsNothingAndSaysSo) {
     EXPECT_FALSE(a.accepted);
     EXPECT_THAT(a.answer, HasSubstr("pcmanfm --desktop"));
     // pcmanfm makes its socket in the runtime folder as soon as it runs.
-    EXPECT_TRUE(fs::is_empty(home / "run"));
+    EXPECT_TRUE(fs::is_empty(In("run")));
 }
 
 TEST_F(RealDesktop, LxqtPcmanfmQtShowsTheChangeStretched) {

@@ -326,7 +326,7 @@ protected:
 
     test::Xvfb xvfb{640, 240};
     test::TempFolder folder;
-    const std::string bitmap = folder / "Paneltrove.bmp";
+    const std::string bitmap = folder.path() + "/Paneltrove.bmp";
 };
 
 TEST_F(TwoMonitors, CentredAndStretchedGoOnEachMonitorAndTiledOverTheWholeRoot) {
