@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -160,7 +161,8 @@ TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
 TEST_F(OverDBus, XfceCreatesTheCurrentMonitorsEntryWhenThereIsNone) {
     Own(kXfdesktop);
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({}));
-    ASSERT_TRUE(qt::XfceWallpaper("eDP-1", Client()).Set("/d/a.bmp", Placement::kNone).accepted);
+    ASSERT_TRUE(
+        qt::XfceWallpaper("eDP-1", Client(), 0ms).Set("/d/a.bmp", Placement::kNone).accepted);
     EXPECT_THAT(Calls(),
                 ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
                             "SetProperty xfce4-desktop, "
@@ -186,7 +188,8 @@ TEST_F(OverDBus, XfceWithoutXfdesktopIsRefusedAndXfconfNeverAsked) {
 }
 
 TEST_F(OverDBus, AChangeAtLoginWaitsForTheDesktopThatComesUpLater) {
-    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({}));
+    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf",
+          Xfconf({{"/backdrop/screen0/monitor0/workspace0/last-image", "/old.png"}}));
     std::thread desktop([] {
         std::this_thread::sleep_for(700ms);
         Own(kXfdesktop);
@@ -199,6 +202,22 @@ TEST_F(OverDBus, AChangeAtLoginWaitsForTheDesktopThatComesUpLater) {
     EXPECT_GE(waited, 600ms);
     EXPECT_LT(waited, qt::kDesktopStartWait);
     EXPECT_EQ(Calls().size(), 3u);
+}
+
+TEST_F(OverDBus, TheEntriesThatAJustStartedXfdesktopMakesAMomentLaterAreTheOnesSet) {
+    Own(kXfdesktop);
+    const QString image = "/backdrop/screen0/monitorHDMI-1/workspace0/last-image";
+    auto asked = std::make_shared<int>(0);
+    const StandInService::Handler made = Xfconf({{image, "/usr/share/backgrounds/default.png"}});
+    const StandInService::Handler none = Xfconf({});
+    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", [=](const QDBusMessage& call) {
+        if (call.member() == "GetAllProperties" && ++*asked <= 2) return none(call);
+        return made(call);
+    });
+    ASSERT_TRUE(qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kNone).accepted);
+    EXPECT_THAT(Calls(), ::testing::Contains("SetProperty xfce4-desktop, " + image.toStdString() +
+                                             ", /d/a.bmp"));
+    EXPECT_EQ(*asked, 3);
 }
 
 TEST_F(OverDBus, WithoutTheSessionsBusNeitherDesktopIsAskedNorABusStarted) {
