@@ -1,7 +1,7 @@
-// The desktops for real: pcmanfm, pcmanfm-qt, xfdesktop (with xfconf) and plasmashell,
-// each on an Xvfb and a private session bus of the test's own, changed through the Linux
-// desktop service as a run changes them; the screen is read back. A test whose program is
-// not installed or does not come up is skipped and says why.
+// The desktops for real: pcmanfm, pcmanfm-qt, xfdesktop (with xfconf and xfwm4) and
+// plasmashell, each on an Xvfb and a private session bus of the test's own, changed through
+// the Linux desktop service as a run changes them; the screen is read back. A test whose
+// program is not installed or does not come up is skipped and says why.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -172,6 +172,7 @@ protected:
     const std::string bitmap = In("data/Paneltrove/Paneltrove.bmp");
     std::optional<test::Xvfb> xvfb;
     std::optional<test::PrivateBus> bus;
+    std::optional<test::Child> windowManager;
     std::optional<test::Child> desktopProgram;  // ended before the bus and the display
     DesktopFailure failure;
 };
@@ -239,8 +240,12 @@ TEST_F(RealDesktop, XfceXfdesktopShowsTheChangeAndWithoutItXfconfIsNotStarted) {
               false);
     EXPECT_FALSE(session.HasOwner("org.xfce.Xfconf"));
 
-    // As at login: the change comes while xfdesktop is still starting, and waits for it.
-    desktopProgram.emplace(std::vector<std::string>{"xfdesktop", "--disable-wm-check"}, -1);
+    // As at login, under Xfce's window manager (without one xfdesktop shows its window only
+    // after a change it hears of): the change comes while xfdesktop is still starting, and
+    // waits for it.
+    if (!test::OnPath("xfwm4")) GTEST_SKIP() << "xfwm4 is not installed";
+    windowManager.emplace(std::vector<std::string>{"xfwm4", "--compositor=off"}, -1);
+    desktopProgram.emplace(std::vector<std::string>{"xfdesktop"}, -1);
     ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
     EXPECT_TRUE(Shows({{{130, 100}, Qt::red}, {{190, 140}, Qt::blue}}, "xfce-centred"));
 }
