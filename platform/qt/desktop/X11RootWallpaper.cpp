@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "QtPictureReader.h"
-#include "X11Scene.h"
 
 namespace pt::qt {
 
 namespace {
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -109,18 +113,25 @@ SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement)
     if (!picture.load(QString::fromStdString(file)) || picture.isNull()) {
         return {false, "壁紙のビットマップを読み込めません: " + file};
     }
-    X11Display x(display_);
-    if (!x.open()) return {false, x.problem()};
-    xcb_connection_t* c = x.connection();
+    int screenNumber = 0;
+    Connection conn(xcb_connect(display_.empty() ? nullptr : display_.c_str(), &screenNumber));
+    xcb_connection_t* c = conn.get();
+    if (xcb_connection_has_error(c)) {
+        const char* env = std::getenv("DISPLAY");
+        return {false, "X サーバーに接続できません (DISPLAY=" +
+                           (display_.empty() ? std::string(env ? env : "") : display_) + ")。"};
+    }
     const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_t* screen = x.screen();
-    const xcb_visualtype_t* visual = RootVisual(screen);
+    auto screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    const xcb_screen_t* screen = screens.data;
+    const xcb_visualtype_t* visual = screen ? RootVisual(screen) : nullptr;
     if (!visual || BitsPerPixel(setup, screen->root_depth) != 32 ||
         (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR &&
          visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR) ||
         visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
         return {false, "この画面の色の形式には対応していません (深さ " +
-                           std::to_string(screen->root_depth) + ")。"};
+                           std::to_string(screen ? screen->root_depth : 0) + ")。"};
     }
     const xcb_window_t root = screen->root;
     const QSize size(screen->width_in_pixels, screen->height_in_pixels);

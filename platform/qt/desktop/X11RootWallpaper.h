@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WallpaperSetter.h"
+#include "X11Scene.h"  // the monitors
 
 namespace pt::qt {
 
