@@ -1,5 +1,6 @@
 // Xfce and KDE Plasma over D-Bus, against stand-in services on a private bus: which
-// service, object, method and arguments they get, and what a refusal gives.
+// service, object, method and arguments they get, what a refusal gives, and that nothing
+// is asked while the program that shows the wallpaper is not on the bus.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,16 +10,21 @@
 #include <QDBusVirtualObject>
 #include <QThread>
 #include <QUrl>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "PlasmaWallpaper.h"
+#include "SessionBus.h"
 #include "TestSession.h"
 #include "XfceWallpaper.h"
 
 namespace pt {
 namespace {
 
+using namespace std::chrono_literals;
 using qt::Placement;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -72,14 +78,21 @@ protected:
         ASSERT_TRUE(conn.registerVirtualObject(path, service, QDBusConnection::SingleNode));
         ASSERT_TRUE(conn.registerService(name));
     }
+    // Takes a name as the program that shows the wallpaper does.
+    static void Own(const QString& name) {
+        ASSERT_TRUE(QDBusConnection::connectToBus(Address(), "desktop").registerService(name));
+    }
     void TearDown() override {
+        QDBusConnection::disconnectFromBus("desktop");
         QDBusConnection::disconnectFromBus("service");
         QDBusConnection::disconnectFromBus("client");
         if (service) service->deleteLater();
     }
 
     static QString Address() { return QString::fromStdString(bus->address()); }
-    static QDBusConnection Client() { return QDBusConnection::connectToBus(Address(), "client"); }
+    static qt::DesktopBus Client() {
+        return qt::DesktopBus(QDBusConnection::connectToBus(Address(), "client"));
+    }
 
     // "METHOD arg, arg, ..." of each call, variants opened.
     std::vector<std::string> Calls() {
@@ -100,6 +113,9 @@ protected:
     static inline QThread* thread = nullptr;
     StandInService* service = nullptr;
 };
+
+// The name that xfdesktop owns while it shows the desktop.
+const QString kXfdesktop = "org.xfce.xfdesktop";
 
 // xfconf: properties of the xfce4-desktop channel below /backdrop, as GetAllProperties
 // gives them (an error when there are none), and SetProperty refusing `refused`.
@@ -123,6 +139,7 @@ StandInService::Handler Xfconf(QVariantMap properties, QString refused = {}) {
 TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
     const QString ws0 = "/backdrop/screen0/monitorHDMI-1/workspace0/";
     const QString ws1 = "/backdrop/screen0/monitorHDMI-1/workspace1/";
+    Own(kXfdesktop);
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf",
           Xfconf({{ws0 + "last-image", "/old.png"},
                   {ws0 + "image-style", 5},
@@ -142,8 +159,10 @@ TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
 }
 
 TEST_F(OverDBus, XfceCreatesTheCurrentMonitorsEntryWhenThereIsNone) {
+    Own(kXfdesktop);
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({}));
-    ASSERT_TRUE(qt::XfceWallpaper("eDP-1", Client()).Set("/d/a.bmp", Placement::kNone).accepted);
+    ASSERT_TRUE(
+        qt::XfceWallpaper("eDP-1", Client(), 0ms).Set("/d/a.bmp", Placement::kNone).accepted);
     EXPECT_THAT(Calls(),
                 ElementsAre("GetAllProperties xfce4-desktop, /backdrop",
                             "SetProperty xfce4-desktop, "
@@ -152,11 +171,69 @@ TEST_F(OverDBus, XfceCreatesTheCurrentMonitorsEntryWhenThereIsNone) {
 
 TEST_F(OverDBus, XfceRefusingAPropertyIsNotAccepted) {
     const QString image = "/backdrop/screen0/monitor0/workspace0/last-image";
+    Own(kXfdesktop);
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({{image, "/old.png"}}, image));
-    const qt::SetterAnswer a =
-        qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kCentred);
+    const qt::SetterAnswer a = qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kCentred);
     EXPECT_FALSE(a.accepted);
     EXPECT_THAT(a.answer, HasSubstr("last-image: Permission denied"));
+}
+
+TEST_F(OverDBus, XfceWithoutXfdesktopIsRefusedAndXfconfNeverAsked) {
+    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", Xfconf({}));
+    const qt::SetterAnswer a =
+        qt::XfceWallpaper("", Client(), 300ms).Set("/d/a.bmp", Placement::kCentred);
+    EXPECT_FALSE(a.accepted);
+    EXPECT_THAT(a.answer, HasSubstr("xfdesktop"));
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(OverDBus, AChangeAtLoginWaitsForTheDesktopThatComesUpLater) {
+    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf",
+          Xfconf({{"/backdrop/screen0/monitor0/workspace0/last-image", "/old.png"}}));
+    std::thread desktop([] {
+        std::this_thread::sleep_for(700ms);
+        Own(kXfdesktop);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const qt::SetterAnswer a = qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kTiled);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    desktop.join();
+    ASSERT_TRUE(a.accepted) << a.answer;
+    EXPECT_GE(waited, 600ms);
+    EXPECT_LT(waited, qt::kDesktopStartWait);
+    EXPECT_EQ(Calls().size(), 3u);
+}
+
+TEST_F(OverDBus, TheEntriesThatAJustStartedXfdesktopMakesAMomentLaterAreTheOnesSet) {
+    Own(kXfdesktop);
+    const QString image = "/backdrop/screen0/monitorHDMI-1/workspace0/last-image";
+    auto asked = std::make_shared<int>(0);
+    const StandInService::Handler made = Xfconf({{image, "/usr/share/backgrounds/default.png"}});
+    const StandInService::Handler none = Xfconf({});
+    Serve("org.xfce.Xfconf", "/org/xfce/Xfconf", [=](const QDBusMessage& call) {
+        if (call.member() == "GetAllProperties" && ++*asked <= 2) return none(call);
+        return made(call);
+    });
+    ASSERT_TRUE(qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kNone).accepted);
+    EXPECT_THAT(Calls(), ::testing::Contains("SetProperty xfce4-desktop, " + image.toStdString() +
+                                             ", /d/a.bmp"));
+    EXPECT_EQ(*asked, 3);
+}
+
+TEST_F(OverDBus, WithoutTheSessionsBusNeitherDesktopIsAskedNorABusStarted) {
+    // Neither the address nor a socket in the runtime folder: no bus to use.
+    test::TempFolder runtime;
+    const qt::EnvLookup none = [&](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "XDG_RUNTIME_DIR") return runtime.path();
+        return std::nullopt;
+    };
+    qt::XfceWallpaper xfce("", qt::DesktopBus::Session(none));
+    qt::PlasmaWallpaper plasma(qt::DesktopBus::Session(none));
+    for (qt::WallpaperSetter* setter : std::vector<qt::WallpaperSetter*>{&xfce, &plasma}) {
+        const qt::SetterAnswer a = setter->Set("/d/a.bmp", Placement::kTiled);
+        EXPECT_FALSE(a.accepted) << setter->Name();
+        EXPECT_EQ(a.answer, qt::kNoSessionBus);
+    }
 }
 
 TEST_F(OverDBus, PlasmaRunsTheScriptOfTheFilesUriInTheShell) {
@@ -175,15 +252,14 @@ TEST_F(OverDBus, PlasmaRunsTheScriptOfTheFilesUriInTheShell) {
 
 TEST_F(OverDBus, APlasmaScriptErrorOrNoShellAtAllIsNotAccepted) {
     const qt::SetterAnswer absent =
-        qt::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+        qt::PlasmaWallpaper(Client(), 0ms).Set("/a.bmp", Placement::kTiled);
     EXPECT_FALSE(absent.accepted);
-    EXPECT_FALSE(absent.answer.empty());
+    EXPECT_THAT(absent.answer, HasSubstr("plasmashell"));
 
     Serve("org.kde.plasmashell", "/PlasmaShell", [](const QDBusMessage& call) {
         return call.createErrorReply("org.freedesktop.DBus.Error.Failed", "Widgets are locked");
     });
-    const qt::SetterAnswer refused =
-        qt::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
+    const qt::SetterAnswer refused = qt::PlasmaWallpaper(Client()).Set("/a.bmp", Placement::kTiled);
     EXPECT_FALSE(refused.accepted);
     EXPECT_EQ(refused.answer, "Widgets are locked");
 }

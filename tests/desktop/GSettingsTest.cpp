@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "GSettingsWallpaper.h"
+#include "SessionBus.h"
 #include "TestSession.h"
 
 namespace pt {
@@ -27,8 +28,16 @@ protected:
         setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
         unsetenv("GSETTINGS_SCHEMA_DIR");
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+        // The session's bus: a private one.
+        bus = new test::PrivateBus;
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
     }
-    static void TearDownTestSuite() { delete home; }
+
+    static void TearDownTestSuite() {
+        delete bus;
+        delete home;
+    }
 
     // The value of a key under org.gnome.desktop.background as the backend's file holds it.
     static std::optional<std::string> Stored(const char* key) {
@@ -52,6 +61,7 @@ protected:
     }
 
     static inline test::TempFolder* home = nullptr;
+    static inline test::PrivateBus* bus = nullptr;
 };
 
 TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
@@ -84,6 +94,36 @@ TEST_F(GnomeBackground, NoneGivenLeavesTheDesktopsOwnPlacement) {
     const std::string file = home->At("a.bmp");
     ASSERT_TRUE(GSettingsWallpaper(qt::kGnomeBackground).Set(file, Placement::kNone).accepted);
     EXPECT_EQ(Stored("picture-options"), "zoom");
+    EXPECT_EQ(Stored("picture-uri"), "file://" + file);
+}
+
+TEST_F(GnomeBackground, WithoutTheSessionsBusNothingIsWritten) {
+    const std::string file = home->path() + "/first.bmp";
+    const std::string second = home->path() + "/second.bmp";
+    ASSERT_TRUE(GSettingsWallpaper(qt::kGnomeBackground).Set(file, Placement::kTiled).accepted);
+    test::TempFolder runtime;  // no bus socket in it
+    const auto none = [&](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "XDG_RUNTIME_DIR") return runtime.path();
+        return std::nullopt;
+    };
+    const qt::SetterAnswer a =
+        GSettingsWallpaper(qt::kGnomeBackground, none).Set(second, Placement::kCentred);
+    EXPECT_FALSE(a.accepted);
+    EXPECT_EQ(a.answer, qt::kNoSessionBus);
+    EXPECT_EQ(Stored("picture-uri"), "file://" + file);
+    EXPECT_EQ(Stored("picture-options"), "wallpaper");
+
+    // A bus that is gone: the address of an ended session.
+    const auto gone = [&](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "DBUS_SESSION_BUS_ADDRESS") {
+            return "unix:path=" + runtime.path() + "/bus";
+        }
+        return std::nullopt;
+    };
+    const qt::SetterAnswer b =
+        GSettingsWallpaper(qt::kGnomeBackground, gone).Set(second, Placement::kCentred);
+    EXPECT_FALSE(b.accepted);
+    EXPECT_NE(b.answer.find("セッションバスに接続できません"), std::string::npos) << b.answer;
     EXPECT_EQ(Stored("picture-uri"), "file://" + file);
 }
 

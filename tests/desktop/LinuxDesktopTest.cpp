@@ -141,10 +141,12 @@ TEST(Session, IsTakenFromTheCurrentDesktopListThenTheDisplays) {
         {{{"XDG_CURRENT_DESKTOP", "sway"}}, SessionKind::kSway},
         {{{"SWAYSOCK", "/run/user/1/sway.sock"}, {"WAYLAND_DISPLAY", "wayland-1"}},
          SessionKind::kSway},
-        {{{"XDG_CURRENT_DESKTOP", "LXQt"}, {"DISPLAY", ":0"}}, SessionKind::kX11},
+        {{{"XDG_CURRENT_DESKTOP", "LXQt"}, {"DISPLAY", ":0"}}, SessionKind::kLxqt},
+        {{{"XDG_CURRENT_DESKTOP", "LXDE"}, {"DISPLAY", ":0"}}, SessionKind::kLxde},
+        {{{"XDG_CURRENT_DESKTOP", "i3"}, {"DISPLAY", ":0"}}, SessionKind::kX11},
         {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, SessionKind::kNone},
         {{{"DISPLAY", ":1"}}, SessionKind::kX11},
-        {{{"XDG_CURRENT_DESKTOP", "LXQt"}}, SessionKind::kNone},
+        {{{"XDG_CURRENT_DESKTOP", "Unknown"}}, SessionKind::kNone},
         {{}, SessionKind::kNone},
     };
     for (const Case& c : cases) {

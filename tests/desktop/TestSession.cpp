@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -34,8 +36,91 @@ Child::Child(const std::vector<std::string>& argv, int keepFd) {
 Child::~Child() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
+    // A program that does not end on SIGTERM (a box of its own open) ends on SIGKILL.
     int status = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) return;
+        ::usleep(50000);
+    }
+    ::kill(pid_, SIGKILL);
     ::waitpid(pid_, &status, 0);
+}
+
+namespace {
+
+// The ids of this process's children, from /proc.
+std::vector<pid_t> Children() {
+    std::vector<pid_t> out;
+    const std::string self = std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(e.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("PPid:", 0) == 0) {
+                if (line.substr(line.find_first_not_of(" \t", 5)) == self) {
+                    out.push_back(static_cast<pid_t>(std::stoi(name)));
+                }
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Reaper::Reaper() {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+Reaper::~Reaper() {
+    for (int i = 0; i < 40; ++i) {
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (Children().empty()) break;
+        ::usleep(50000);
+    }
+    for (pid_t pid : Children()) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string file = dirs.substr(start, end - start) + "/" + program;
+        if (::access(file.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+int Run(const std::vector<std::string>& argv) {
+    if (!OnPath(argv[0])) return -1;
+    pid_t pid = -1;
+    {
+        Child child(argv, -1);
+        pid = child.pid();
+        int status = 0;
+        // Bounded: what does not end in ten seconds is ended by the child's destructor.
+        for (int i = 0; i < 200; ++i) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                child.Forget();
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(50000);
+        }
+    }
+    return -1;
 }
 
 std::string ReadLine(int fd) {
@@ -47,6 +132,20 @@ std::string ReadLine(int fd) {
         line.push_back(c);
     }
     return line;
+}
+
+bool SetMonitors(const std::string& display, const std::vector<std::string>& monitors) {
+    for (const std::string& m : monitors) {
+        const std::size_t space = m.find(' ');
+        const std::string name = m.substr(0, space);
+        std::string rest = m.substr(space + 1);
+        const std::size_t second = rest.find(' ');
+        if (Run({"xrandr", "--display", display, "--setmonitor", name, rest.substr(0, second),
+                 rest.substr(second + 1)}) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Xvfb::Xvfb(int width, int height) {

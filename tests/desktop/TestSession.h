@@ -21,10 +21,35 @@ public:
     Child& operator=(const Child&) = delete;
     ~Child();
     pid_t pid() const { return pid_; }
+    // For a child already waited for: nothing is left to end.
+    void Forget() { pid_ = -1; }
 
 private:
     pid_t pid_ = -1;
 };
+
+// Makes this process the one that the programs started by its children are handed to
+// when their parent ends (a service that the bus started, say); when it goes, it gives
+// them two seconds to end, ends the rest by their ids and waits for them all.
+class Reaper {
+public:
+    Reaper();
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+    ~Reaper();
+};
+
+// True when the program is found on PATH.
+bool OnPath(const std::string& program);
+
+// Runs a program (argv[0] on PATH) to its end within ten seconds: its exit status, or -1
+// when it is not there, did not end in time or did not exit.
+int Run(const std::vector<std::string>& argv);
+
+// Gives an Xvfb display monitors of its own, each "NAME GEOMETRY OUTPUT" as xrandr
+// --setmonitor takes them ("L 320/85x240/64+0+0 screen"); false when xrandr is not there
+// or refused one.
+bool SetMonitors(const std::string& display, const std::vector<std::string>& monitors);
 
 // Reads one line that a child writes to the pipe's read end, within ten seconds; empty
 // text when none came.

@@ -1,5 +1,6 @@
 // The plain X11 wallpaper under an Xvfb server of the test's own: the root pixmap read
-// back against the picture, and the one pixmap that stays after many runs.
+// back against the picture, on one monitor and on two, and the one pixmap that stays after
+// many runs, whatever other programs did to the root window's properties.
 #include <gtest/gtest.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
@@ -203,6 +204,51 @@ TEST_F(X11Root, ManyRunsKeepExactlyOnePixmapAndFreeTheEarlierOnes) {
     }
 }
 
+TEST_F(X11Root, AnotherProgramReplacingOnlyTheRootPropertyLeavesNoEarlierPixmapOfOurs) {
+    ASSERT_TRUE(Run(Placement::kCentred).accepted);
+    const xcb_pixmap_t ours = Published(rootAtom);
+    // Another program publishes a pixmap of its own in _XROOTPMAP_ID only.
+    const xcb_pixmap_t theirs = xcb_generate_id(conn);
+    xcb_create_pixmap(conn, 24, theirs, root, 8, 8);
+    xcb_change_property(conn, XCB_PROP_MODE_REPLACE, root, rootAtom, XCB_ATOM_PIXMAP, 32, 1,
+                        &theirs);
+    ASSERT_EQ(Published(esetrootAtom), ours);
+
+    ASSERT_TRUE(Run(Placement::kTiled).accepted);
+    EXPECT_FALSE(Exists(ours));
+    EXPECT_TRUE(Exists(theirs)) << "the other program's pixmap is its own business";
+    EXPECT_EQ(PixmapCount(), pixmapsBefore + 2);  // theirs and the new one of ours
+    EXPECT_EQ(Published(Atom(qt::kOwnPixmapProperty)), Published(rootAtom));
+    xcb_free_pixmap(conn, theirs);
+}
+
+TEST_F(X11Root, OurPropertyNamingAPixmapThatNoPropertyPublishesEndsNobody) {
+    ASSERT_TRUE(Run(Placement::kCentred).accepted);
+    const xcb_pixmap_t earlier = Published(rootAtom);
+    // As after a program that replaced both properties and freed our kept client, whose
+    // number now belongs to a live program: here the test's own connection.
+    xcb_pixmap_t mine[3];
+    for (xcb_pixmap_t& p : mine) {
+        p = xcb_generate_id(conn);
+        xcb_create_pixmap(conn, 24, p, root, 8, 8);
+    }
+    const xcb_atom_t own = Atom(qt::kOwnPixmapProperty);
+    for (auto [atom, pixmap] : {std::pair{own, mine[0]}, std::pair{rootAtom, mine[1]},
+                                std::pair{esetrootAtom, mine[2]}}) {
+        xcb_change_property(conn, XCB_PROP_MODE_REPLACE, root, atom, XCB_ATOM_PIXMAP, 32, 1,
+                            &pixmap);
+    }
+    ASSERT_EQ(Published(own), mine[0]);  // a round trip: the server has them all
+    ASSERT_TRUE(Run(Placement::kTiled).accepted);
+    EXPECT_EQ(xcb_connection_has_error(conn), 0);
+    for (xcb_pixmap_t p : mine) EXPECT_TRUE(Exists(p));
+    for (xcb_pixmap_t p : mine) xcb_free_pixmap(conn, p);
+    // The earlier run's client was left, as nothing said it is ours any more.
+    EXPECT_TRUE(Exists(earlier));
+    xcb_kill_client(conn, earlier);
+    EXPECT_EQ(PixmapCount(), pixmapsBefore + 1);
+}
+
 TEST_F(X11Root, APictureLargerThanTheScreenIsCutWhenCentred) {
     QImage big(800, 600, QImage::Format_RGB32);
     big.fill(Qt::green);
@@ -270,6 +316,71 @@ TEST_F(X11Root, NoServerOrNoPictureIsNotAcceptedAndSaysWhy) {
     EXPECT_FALSE(noPicture.accepted);
     EXPECT_FALSE(noPicture.answer.empty());
     EXPECT_EQ(Published(rootAtom), before);
+}
+
+// Two monitors side by side on one 640 x 240 root, as a desktop of two screens has them.
+class TwoMonitors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::SetMonitors(xvfb.display(),
+                               {"L 320/85x240/64+0+0 screen", "R 320/85x240/64+320+0 none"})) {
+            GTEST_SKIP() << "xrandr cannot give the display two monitors";
+        }
+        ASSERT_TRUE(Picture().save(QString::fromStdString(bitmap), "BMP"));
+    }
+
+    QImage Screen() {
+        xcb_connection_t* c = xcb_connect(xvfb.display().c_str(), nullptr);
+        const xcb_window_t r = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto reply = Take(xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, r, 0, 0, 640, 240, ~0u), nullptr));
+        QImage image;
+        if (reply)
+            image = QImage(xcb_get_image_data(reply.get()), 640, 240, QImage::Format_RGB32).copy();
+        xcb_disconnect(c);
+        return image;
+    }
+
+    test::Xvfb xvfb{640, 240};
+    test::TempFolder folder;
+    const std::string bitmap = folder.path() + "/Paneltrove.bmp";
+};
+
+TEST_F(TwoMonitors, CentredAndStretchedGoOnEachMonitorAndTiledOverTheWholeRoot) {
+    const QImage picture = Picture();
+    struct Case {
+        Placement placement;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{Placement::kCentred, "centred"}, Case{Placement::kStretched, "stretched"},
+          Case{Placement::kTiled, "tiled"}}) {
+        const qt::SetterAnswer a = X11RootWallpaper(xvfb.display()).Set(bitmap, c.placement);
+        ASSERT_TRUE(a.accepted) << a.answer;
+        const QImage screen = Screen();
+        ASSERT_FALSE(screen.isNull());
+        screen.save(QString::fromStdString(test::ScreenshotFolder() + "/x11-two-monitors-" +
+                                           c.name + ".png"));
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const int mx = x % 320;  // within its monitor
+                QRgb want;
+                if (c.placement == Placement::kTiled) {
+                    want = picture.pixel(x % 100, y % 60);
+                } else if (c.placement == Placement::kCentred) {
+                    const QPoint at(mx - 110, y - 90);
+                    want = picture.rect().contains(at) ? picture.pixel(at) : qRgb(0, 0, 0);
+                } else {
+                    // Stretched 3.2 x 4 times: the quarters, away from the blurred seams.
+                    if (std::abs(mx - 160) < 8 || std::abs(y - 120) < 8 || mx < 8) continue;
+                    want = picture.pixel(mx < 160 ? 25 : 75, y < 120 ? 15 : 45);
+                }
+                if ((screen.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "GSettingsWallpaper.h"
+#include "PcmanfmWallpaper.h"
 #include "PlasmaWallpaper.h"
 #include "SwayWallpaper.h"
 #include "X11RootWallpaper.h"
+#include "X11Scene.h"
 #include "XfceWallpaper.h"
 
 namespace pt::qt {
@@ -27,6 +29,7 @@ constexpr Known kKnown[] = {
     {"pantheon", SessionKind::kGnome},      {"cinnamon", SessionKind::kCinnamon},
     {"x-cinnamon", SessionKind::kCinnamon}, {"mate", SessionKind::kMate},
     {"kde", SessionKind::kPlasma},          {"xfce", SessionKind::kXfce},
+    {"lxde", SessionKind::kLxde},           {"lxqt", SessionKind::kLxqt},
     {"sway", SessionKind::kSway},
 };
 
@@ -41,6 +44,35 @@ std::string PrimaryMonitorName() {
     if (platform != "xcb" && !platform.startsWith("wayland")) return {};
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->name().toStdString() : std::string();
+}
+
+// Says why the root window's wallpaper would not be seen.
+class HiddenRoot : public WallpaperSetter {
+public:
+    explicit HiddenRoot(std::string program) : program_(std::move(program)) {}
+    std::string Name() const override { return program_; }
+    FileForm Form() const override { return FileForm::kAsGiven; }
+    SetterAnswer Set(const std::string&, Placement) override {
+        return {false, program_ +
+                           " がデスクトップを描いているため、ルートウィンドウの壁紙は見えません。"
+                           "このデスクトップの壁紙の設定には対応していません。"};
+    }
+
+private:
+    std::string program_;
+};
+
+std::unique_ptr<WallpaperSetter> X11Setter() {
+    std::optional<RootCover> cover;
+    {
+        X11Display x({});
+        if (x.open()) cover = WhatCoversTheRoot(ReadScene(x.connection(), x.screen()));
+    }
+    if (!cover) return std::make_unique<X11RootWallpaper>();
+    if (cover->kind == SessionKind::kNone || cover->kind == SessionKind::kX11) {
+        return std::make_unique<HiddenRoot>(cover->program);
+    }
+    return MakeSetter(cover->kind);
 }
 
 }  // namespace
@@ -82,10 +114,14 @@ std::unique_ptr<WallpaperSetter> MakeSetter(SessionKind kind) {
             return std::make_unique<PlasmaWallpaper>();
         case SessionKind::kXfce:
             return std::make_unique<XfceWallpaper>(PrimaryMonitorName());
+        case SessionKind::kLxde:
+            return std::make_unique<PcmanfmWallpaper>(kLxdeDesktop);
+        case SessionKind::kLxqt:
+            return std::make_unique<PcmanfmWallpaper>(kLxqtDesktop);
         case SessionKind::kSway:
             return std::make_unique<SwayWallpaper>();
         case SessionKind::kX11:
-            return std::make_unique<X11RootWallpaper>();
+            return X11Setter();
         case SessionKind::kNone:
             break;
     }

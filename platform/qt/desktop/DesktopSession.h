@@ -10,7 +10,18 @@
 
 namespace pt::qt {
 
-enum class SessionKind { kNone, kGnome, kCinnamon, kMate, kPlasma, kXfce, kSway, kX11 };
+enum class SessionKind {
+    kNone,
+    kGnome,
+    kCinnamon,
+    kMate,
+    kPlasma,
+    kXfce,
+    kLxde,
+    kLxqt,
+    kSway,
+    kX11
+};
 
 struct Session {
     SessionKind kind = SessionKind::kNone;
@@ -23,11 +34,15 @@ std::optional<std::string> ProcessEnv(const char* name);
 
 // XDG_CURRENT_DESKTOP first, a colon-separated list read without regard to letter case,
 // whose first known entry wins (GNOME, Ubuntu, Unity, Budgie, Pantheon; Cinnamon and
-// X-Cinnamon; MATE; KDE; XFCE; sway); then SWAYSOCK (sway), then WAYLAND_DISPLAY (some
-// other Wayland compositor: none), then DISPLAY (plain X11); none otherwise.
+// X-Cinnamon; MATE; KDE; XFCE; LXDE; LXQt; sway); then SWAYSOCK (sway), then
+// WAYLAND_DISPLAY (some other Wayland compositor: none), then DISPLAY (plain X11); none
+// otherwise.
 Session DetectSession(const EnvLookup& env = ProcessEnv);
 
-// The setter for a session's desktop; nullptr for kNone.
+// The setter for a session's desktop; nullptr for kNone. For plain X11 it looks at the
+// display first: where a desktop program or the window manager draws over the root window
+// (WhatCoversTheRoot), that desktop's setter when the changer has one, else a setter that
+// refuses and names the program; the root window's otherwise.
 std::unique_ptr<WallpaperSetter> MakeSetter(SessionKind kind);
 
 }  // namespace pt::qt

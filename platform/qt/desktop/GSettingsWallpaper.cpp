@@ -3,9 +3,12 @@
 
 #include <gio/gio.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "SessionBus.h"
 
 namespace pt::qt {
 
@@ -38,9 +41,37 @@ const char* OptionsFor(Placement placement) {
     return nullptr;
 }
 
+// The session's bus for GIO and the settings backend: its address set in our environment
+// before GIO first looks for a bus, so that neither starts one of its own; empty text, or
+// why there is none to use.
+std::string UseSessionBus(const EnvLookup& env) {
+    const std::optional<std::string> address = SessionBusAddress(env);
+    if (!address) return kNoSessionBus;
+    const char* set = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!set || !*set) setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+    // A bus that is gone (an address left from an ended session) loses the change
+    // without a word to us: reach it first.
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address->c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (!bus) {
+        std::string answer =
+            "セッションバスに接続できません (" + *address + ": " + error->message + ")。";
+        g_error_free(error);
+        return answer;
+    }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return {};
+}
+
 }  // namespace
 
 SetterAnswer GSettingsWallpaper::Set(const std::string& file, Placement placement) {
+    if (std::string problem = UseSessionBus(env_); !problem.empty()) return {false, problem};
     const std::string schemaName = target_.schema;
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     std::unique_ptr<GSettingsSchema, SchemaUnref> schema(

@@ -2,6 +2,7 @@
 // GSettings, through GIO.
 #pragma once
 
+#include "DesktopSession.h"
 #include "WallpaperSetter.h"
 
 namespace pt::qt {
@@ -23,16 +24,22 @@ inline constexpr GSettingsTarget kMateBackground{"MATE", "org.mate.background", 
 
 class GSettingsWallpaper : public WallpaperSetter {
 public:
-    explicit GSettingsWallpaper(const GSettingsTarget& target) : target_(target) {}
+    // `env`: where the session's bus is looked up (SessionBusAddress).
+    explicit GSettingsWallpaper(const GSettingsTarget& target, EnvLookup env = ProcessEnv)
+        : target_(target), env_(std::move(env)) {}
     std::string Name() const override { return target_.desktop; }
     FileForm Form() const override { return FileForm::kBmp; }
     // Writes the picture key(s) and "picture-options" (centered, wallpaper, stretched;
     // left alone for none given) in one change, and waits until the settings backend has
-    // them. Not accepted when the schema is not installed or a key is not writable.
+    // them. Not accepted when the schema is not installed or a key is not writable, nor
+    // without the session's bus (SessionBusAddress): the settings service reached on any
+    // other would keep the change from the running desktop. The bus found is put into
+    // DBUS_SESSION_BUS_ADDRESS of the process when that is not set.
     SetterAnswer Set(const std::string& file, Placement placement) override;
 
 private:
     GSettingsTarget target_;
+    EnvLookup env_;
 };
 
 }  // namespace pt::qt

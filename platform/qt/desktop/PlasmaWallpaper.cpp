@@ -52,12 +52,18 @@ std::string PlasmaScript(const std::string& imageUri, Placement placement) {
 }
 
 SetterAnswer PlasmaWallpaper::Set(const std::string& file, Placement placement) {
+    const QString shell = "org.kde.plasmashell";
+    if (!bus_.reached()) return {false, bus_.problem()};
+    if (!WaitForDesktop([&] { return bus_.HasOwner(shell); }, wait_)) {
+        return {false, "デスクトップ (plasmashell) が動いていません (セッションバスに " +
+                           shell.toStdString() + " がありません)。"};
+    }
     const std::string uri = QUrl::fromLocalFile(QString::fromStdString(file))
                                 .toString(QUrl::FullyEncoded)
                                 .toStdString();
     const DBusReply reply =
-        CallDBus(bus_, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell",
-                 "evaluateScript", {QString::fromStdString(PlasmaScript(uri, placement))});
+        CallDBus(bus_, shell, "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
+                 {QString::fromStdString(PlasmaScript(uri, placement))}, false);
     return {reply.ok, reply.error};
 }
 

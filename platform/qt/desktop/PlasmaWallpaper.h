@@ -1,8 +1,8 @@
 // The wallpaper of KDE Plasma: a script for the shell, sent over D-Bus.
 #pragma once
 
-#include <QDBusConnection>
-
+#include "DBusCall.h"
+#include "DesktopWait.h"
 #include "WallpaperSetter.h"
 
 namespace pt::qt {
@@ -18,16 +18,20 @@ std::string PlasmaScript(const std::string& imageUri, Placement placement);
 
 class PlasmaWallpaper : public WallpaperSetter {
 public:
-    explicit PlasmaWallpaper(QDBusConnection bus = QDBusConnection::sessionBus())
-        : bus_(std::move(bus)) {}
+    // `bus`: the session's; `wait`: how long plasmashell may take to come up.
+    explicit PlasmaWallpaper(DesktopBus bus = DesktopBus::Session(),
+                             std::chrono::milliseconds wait = kDesktopStartWait)
+        : bus_(std::move(bus)), wait_(wait) {}
     std::string Name() const override { return "KDE Plasma"; }
     FileForm Form() const override { return FileForm::kBmp; }
     // org.kde.PlasmaShell.evaluateScript with PlasmaScript of the file's file:// URI;
-    // accepted when the shell ran the script without an error.
+    // accepted when the shell ran the script without an error. Only while plasmashell owns
+    // its name on the session's bus (waited for up to `wait`); never started for the call.
     SetterAnswer Set(const std::string& file, Placement placement) override;
 
 private:
-    QDBusConnection bus_;
+    DesktopBus bus_;
+    std::chrono::milliseconds wait_;
 };
 
 }  // namespace pt::qt

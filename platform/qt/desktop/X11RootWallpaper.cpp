@@ -80,27 +80,28 @@ std::uint8_t BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
 
 }  // namespace
 
-QImage ComposeWallpaper(const QImage& picture, QSize screen, Placement placement) {
-    QImage canvas(screen, QImage::Format_RGB32);
+QImage ComposeWallpaper(const QImage& picture, QSize root, const std::vector<QRect>& monitors,
+                        Placement placement) {
+    QImage canvas(root, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
-    switch (placement) {
-        case Placement::kStretched:
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(QPoint(0, 0), screen), picture);
-            break;
-        case Placement::kTiled:
-            for (int y = 0; y < screen.height(); y += picture.height()) {
-                for (int x = 0; x < screen.width(); x += picture.width()) {
-                    painter.drawImage(x, y, picture);
-                }
+    if (placement == Placement::kTiled) {
+        for (int y = 0; y < root.height(); y += picture.height()) {
+            for (int x = 0; x < root.width(); x += picture.width()) {
+                painter.drawImage(x, y, picture);
             }
-            break;
-        case Placement::kCentred:
-        case Placement::kNone:
-            painter.drawImage((screen.width() - picture.width()) / 2,
-                              (screen.height() - picture.height()) / 2, picture);
-            break;
+        }
+        return canvas;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const QRect& monitor : monitors) {
+        painter.setClipRect(monitor);
+        if (placement == Placement::kStretched) {
+            painter.drawImage(monitor, picture);
+        } else {
+            painter.drawImage(monitor.x() + (monitor.width() - picture.width()) / 2,
+                              monitor.y() + (monitor.height() - picture.height()) / 2, picture);
+        }
     }
     return canvas;
 }
@@ -136,7 +137,7 @@ SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement)
     if (picture.isNull()) return {false, "壁紙のビットマップを読み込めません: " + file};
 
     // Pixels in the server's byte order: 0x00RRGGBB words.
-    QImage canvas = ComposeWallpaper(picture, size, placement);
+    QImage canvas = ComposeWallpaper(picture, size, Monitors(c, screen), placement);
     const bool serverLsb = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     if (serverLsb != (QSysInfo::ByteOrder == QSysInfo::LittleEndian)) {
         for (int y = 0; y < canvas.height(); ++y) {
@@ -163,23 +164,34 @@ SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement)
 
     const xcb_atom_t rootAtom = Atom(c, "_XROOTPMAP_ID");
     const xcb_atom_t esetrootAtom = Atom(c, "ESETROOT_PMAP_ID");
-    if (rootAtom == XCB_ATOM_NONE || esetrootAtom == XCB_ATOM_NONE) {
+    const xcb_atom_t ownAtom = Atom(c, kOwnPixmapProperty);
+    if (rootAtom == XCB_ATOM_NONE || esetrootAtom == XCB_ATOM_NONE || ownAtom == XCB_ATOM_NONE) {
         return {false, "X サーバーに属性名を登録できません。"};
     }
 
     xcb_grab_server(c);
     const xcb_pixmap_t oldRoot = PixmapProperty(c, root, rootAtom);
     const xcb_pixmap_t oldEsetroot = PixmapProperty(c, root, esetrootAtom);
-    for (xcb_atom_t atom : {rootAtom, esetrootAtom}) {
+    const xcb_pixmap_t oldOwn = PixmapProperty(c, root, ownAtom);
+    for (xcb_atom_t atom : {rootAtom, esetrootAtom, ownAtom}) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
     }
     xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(c, 0, root, 0, 0, 0, 0);
-    // A pixmap published in both properties was kept by the program that made it: freeing
-    // that program's resources frees it. A stale one only earns an error we do not need.
+    // The program that kept the published pixmap is freed with all it kept, which frees the
+    // pixmap: a pixmap in both properties (whoever made it), or ours while it is still in
+    // either of them, whatever the other says. Ours that is in neither was freed by the
+    // program that replaced both, and its number may now be another's. A stale one only
+    // earns an error we do not need.
+    xcb_pixmap_t previous = 0;
+    if (oldRoot != 0 && oldRoot == oldEsetroot) {
+        previous = oldRoot;
+    } else if (oldOwn != 0 && (oldOwn == oldRoot || oldOwn == oldEsetroot)) {
+        previous = oldOwn;
+    }
     xcb_void_cookie_t kill{};
-    const bool killing = oldRoot != 0 && oldRoot == oldEsetroot && oldRoot != pixmap;
-    if (killing) kill = xcb_kill_client_checked(c, oldRoot);
+    const bool killing = previous != 0 && previous != pixmap;
+    if (killing) kill = xcb_kill_client_checked(c, previous);
     xcb_ungrab_server(c);
     if (killing) std::free(xcb_request_check(c, kill));
     if (std::string error = ServerError(c); !error.empty()) return {false, error};

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
 
 #include "DBusCall.h"
 
@@ -17,6 +18,7 @@ const QString kService = "org.xfce.Xfconf";
 const QString kPath = "/org/xfce/Xfconf";
 const QString kInterface = "org.xfce.Xfconf";
 const QString kChannel = "xfce4-desktop";
+const QString kDesktopName = "org.xfce.xfdesktop";
 
 int StyleFor(Placement placement) {
     switch (placement) {
@@ -34,7 +36,7 @@ int StyleFor(Placement placement) {
 
 }  // namespace
 
-SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
+QStringList XfceWallpaper::LastImages() {
     // Every last-image below /backdrop; a channel without one answers with an error.
     QStringList images;
     const DBusReply all =
@@ -49,9 +51,24 @@ SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
         for (auto it = properties.begin(); it != properties.end(); ++it) {
             if (kLastImage.match(it.key()).hasMatch()) images << it.key();
         }
-    } else if (!bus_.isConnected()) {
-        return {false, all.error};
     }
+    return images;
+}
+
+SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
+    if (!bus_.reached()) return {false, bus_.problem()};
+    if (!WaitForDesktop([this] { return bus_.HasOwner(kDesktopName); }, wait_)) {
+        return {false, "デスクトップ (xfdesktop) が動いていません (セッションバスに " +
+                           kDesktopName.toStdString() + " がありません)。"};
+    }
+    // An xfdesktop just started may not have made its entries yet: a moment for it.
+    QStringList images;
+    WaitForDesktop(
+        [&] {
+            images = LastImages();
+            return !images.isEmpty();
+        },
+        std::min(wait_, kSettleWait));
     if (images.isEmpty()) {
         const QString monitor = QString::fromStdString(monitor_.empty() ? "0" : monitor_);
         images << "/backdrop/screen0/monitor" + monitor + "/workspace0/last-image";

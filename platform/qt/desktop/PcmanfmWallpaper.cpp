@@ -1,0 +1,81 @@
+#include "PcmanfmWallpaper.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "SessionBus.h"
+#include "X11Scene.h"
+
+namespace pt::qt {
+
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+
+const char* ModeFor(Placement placement) {
+    switch (placement) {
+        case Placement::kCentred:
+            return "center";
+        case Placement::kTiled:
+            return "tile";
+        case Placement::kStretched:
+            return "stretch";
+        case Placement::kNone:
+            break;
+    }
+    return nullptr;
+}
+
+bool HasDesktopWindow(const X11Display& x, const std::string& program) {
+    for (const DesktopWindow& w : ReadScene(x.connection(), x.screen()).desktops) {
+        if (w.instance == program) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QStringList PcmanfmArguments(const std::string& file, Placement placement) {
+    QStringList args{"--set-wallpaper=" + QString::fromStdString(file)};
+    if (const char* mode = ModeFor(placement)) args << QString("--wallpaper-mode=") + mode;
+    return args;
+}
+
+SetterAnswer PcmanfmWallpaper::Set(const std::string& file, Placement placement) {
+    const std::optional<std::string> bus = SessionBusAddress();
+    if (!bus) return {false, kNoSessionBus};
+    const std::string program = target_.program;
+    {
+        X11Display x(display_);
+        if (!x.open()) return {false, x.problem()};
+        if (!WaitForDesktop([&] { return HasDesktopWindow(x, program); }, wait_)) {
+            return {false, "デスクトップ (" + program + " --desktop) が動いていません。"};
+        }
+    }
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(*bus));
+    if (!display_.empty()) env.insert("DISPLAY", QString::fromStdString(display_));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QString::fromStdString(program), PcmanfmArguments(file, placement));
+    if (!process.waitForStarted(kTimeoutMs)) {
+        return {false,
+                program + " を起動できません (" + process.errorString().toStdString() + ")。"};
+    }
+    if (!process.waitForFinished(kTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {false, program + " が応答しません。"};
+    }
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+        return {true, {}};
+    }
+    std::string answer = QString::fromUtf8(process.readAll()).trimmed().toStdString();
+    if (answer.empty()) answer = program + " の終了コード " + std::to_string(process.exitCode());
+    return {false, answer};
+}
+
+}  // namespace pt::qt

@@ -1,0 +1,309 @@
+// The desktops for real: pcmanfm, pcmanfm-qt, xfdesktop (with xfconf and xfwm4) and
+// plasmashell, each on an Xvfb and a private session bus of the test's own, changed through
+// the Linux desktop service as a run changes them; the screen is read back. A test whose
+// program is not installed or does not come up is skipped and says why.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <QColor>
+#include <QDBusConnection>
+#include <QImage>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "DBusCall.h"
+#include "IniRegistry.h"
+#include "LinuxDesktop.h"
+#include "PcmanfmWallpaper.h"
+#include "SessionBus.h"
+#include "SystemNames.h"
+#include "TestSession.h"
+#include "X11Scene.h"
+#include "XfceWallpaper.h"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+// How long a desktop program may take to come up, or to draw a change, on a busy machine.
+constexpr auto kComeUp = 15s;
+
+class RealDesktop : public ::testing::Test {
+protected:
+    // The session's environment in this process, which the desktop programs inherit and
+    // the desktop service reads: the display, the bus, folders of the test's own.
+    void StartSession(int width, int height, const char* desktop, bool twoMonitors = false) {
+        xvfb.emplace(width, height);
+        if (twoMonitors && !test::SetMonitors(xvfb->display(), {"L 320/85x240/64+0+0 screen",
+                                                                "R 320/85x240/64+320+0 none"})) {
+            GTEST_SKIP() << "xrandr cannot give the display two monitors";
+        }
+        bus.emplace();
+        for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
+        const std::string runtime = In("run");
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        const std::pair<const char*, std::string> env[] = {
+            {"DISPLAY", xvfb->display()},
+            {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
+            {"XDG_CURRENT_DESKTOP", desktop},
+            {"HOME", home.path()},
+            {"XDG_CONFIG_HOME", In("config")},
+            {"XDG_DATA_HOME", In("data")},
+            {"XDG_CACHE_HOME", In("cache")},
+            {"XDG_RUNTIME_DIR", runtime},
+            // No accessibility bus, no virtual file systems, Qt on the display.
+            {"NO_AT_BRIDGE", "1"},
+            {"GTK_A11Y", "none"},
+            {"QT_ACCESSIBILITY", "0"},
+            {"GIO_USE_VFS", "local"},
+            {"QT_QPA_PLATFORM", "xcb"},
+        };
+        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+        fs::create_directories(In("data/Paneltrove"));
+    }
+
+    // Starts the desktop program and waits until its desktop window is mapped.
+    bool StartDesktop(const std::vector<std::string>& argv, const std::string& instance) {
+        if (!test::OnPath(argv[0])) return false;
+        desktopProgram.emplace(argv, -1);
+        return DesktopWindowWithin(instance, kComeUp);
+    }
+
+    bool DesktopWindowWithin(const std::string& instance, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            qt::X11Display x(xvfb->display());
+            for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
+                if (w.instance == instance) return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    QImage Screen() {
+        xcb_connection_t* c = xcb_connect(xvfb->display().c_str(), nullptr);
+        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const int w = s->width_in_pixels, h = s->height_in_pixels;
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, w, h, ~0u), nullptr);
+        QImage image;
+        if (r) image = QImage(xcb_get_image_data(r), w, h, QImage::Format_RGB32).copy();
+        std::free(r);
+        xcb_disconnect(c);
+        return image;
+    }
+
+    // Waits until the screen shows each colour at its point; the last screen is saved.
+    bool Shows(const std::vector<std::pair<QPoint, QColor>>& expected, const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
+        QImage screen;
+        do {
+            screen = Screen();
+            bool all = !screen.isNull();
+            for (const auto& [at, colour] : expected) {
+                all = all && QColor(screen.pixel(at)) == colour;
+            }
+            if (all) break;
+            std::this_thread::sleep_for(100ms);
+            screen = QImage();
+        } while (std::chrono::steady_clock::now() < deadline);
+        if (screen.isNull()) screen = Screen();
+        screen.save(QString::fromStdString(test::ScreenshotFolder() + "/" + name + ".png"));
+        for (const auto& [at, colour] : expected) {
+            if (QColor(screen.pixel(at)) != colour) {
+                ADD_FAILURE() << name << ": at " << at.x() << "," << at.y() << " "
+                              << QColor(screen.pixel(at)).name().toStdString() << " instead of "
+                              << colour.name().toStdString();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One change as a run makes it: the placement values, then the desktop service.
+    std::int32_t Change(const std::string& tile, const std::string& style) {
+        qt::IniRegistry registry(In("config/Paneltrove/Registry.ini"));
+        for (const auto& [name, value] :
+             {std::pair<std::string, std::string>{kTileWallpaperValue, tile},
+              std::pair<std::string, std::string>{kWallpaperStyleValue, style}}) {
+            RegistryKey key = 0;
+            registry.CreateKey(kHkeyCurrentUser, kDesktopSubkey, key);
+            registry.SetValueEx(key, name, 0, kRegSz, value, 2 * value.size());
+            registry.CloseKey(key);
+        }
+        qt::LinuxDesktop desktop(registry);
+        const std::int32_t r = desktop.SystemParametersInfo(20, 0, bitmap, 3);
+        failure = desktop.LastFailure();
+        return r;
+    }
+
+    std::vector<std::string> ChangeFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(In("data/Paneltrove"))) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("Paneltrove-", 0) == 0) names.push_back(n);
+        }
+        return names;
+    }
+
+    // 100 x 60: red on the left, blue on the right.
+    void Picture() {
+        QImage image(100, 60, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 50; x < 100; ++x) image.setPixel(x, y, qRgb(0, 0, 255));
+        }
+        ASSERT_TRUE(image.save(QString::fromStdString(bitmap), "BMP"));
+    }
+
+    std::string In(const std::string& name) const { return home.path() + "/" + name; }
+
+    test::Reaper reaper;  // goes last: what the bus started ends with it
+    test::TempFolder home;
+    const std::string bitmap = In("data/Paneltrove/Paneltrove.bmp");
+    std::optional<test::Xvfb> xvfb;
+    std::optional<test::PrivateBus> bus;
+    std::optional<test::Child> windowManager;
+    std::optional<test::Child> desktopProgram;  // ended before the bus and the display
+    DesktopFailure failure;
+};
+
+TEST_F(RealDesktop, LxdeTheFirstMonitorOfPcmanfmShowsEachChangeAndNoBusMeansNoChange) {
+    StartSession(640, 240, "LXDE", true);
+    if (IsSkipped()) return;
+    if (!StartDesktop({"pcmanfm", "--desktop"}, "pcmanfm")) {
+        GTEST_SKIP() << "pcmanfm --desktop is not installed or did not come up";
+    }
+    Picture();
+    ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
+    // Centred on the left monitor: the picture at 110..209 x 90..149.
+    EXPECT_TRUE(Shows({{{130, 100}, Qt::red}, {{190, 140}, Qt::blue}, {{100, 100}, Qt::black}},
+                      "lxde-centred"));
+    ASSERT_EQ(Change("1", "0"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(
+        Shows({{{10, 10}, Qt::red}, {{60, 10}, Qt::blue}, {{110, 70}, Qt::red}}, "lxde-tiled"));
+    const std::vector<std::string> shown = ChangeFiles();
+    ASSERT_EQ(shown.size(), 1u);
+
+    // Started outside the session: no bus address and none in the runtime folder.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(Change("0", "2"), 0);
+    EXPECT_EQ(failure.desktop, "LXDE");
+    EXPECT_EQ(failure.answer, qt::kNoSessionBus);
+    EXPECT_EQ(ChangeFiles(), shown) << "the file that the desktop shows stays";
+    EXPECT_TRUE(Shows({{{110, 70}, Qt::red}}, "lxde-refused"));
+}
+
+TEST_F(RealDesktop, LxdeWithoutItsDesktopStartsNothingAndSaysSo) {
+    StartSession(320, 240, "LXDE");
+    if (!test::OnPath("pcmanfm")) GTEST_SKIP() << "pcmanfm is not installed";
+    Picture();
+    const qt::SetterAnswer a =
+        qt::PcmanfmWallpaper(qt::kLxdeDesktop, {}, 300ms).Set(bitmap, qt::Placement::kTiled);
+    EXPECT_FALSE(a.accepted);
+    EXPECT_THAT(a.answer, HasSubstr("pcmanfm --desktop"));
+    // pcmanfm makes its socket in the runtime folder as soon as it runs.
+    EXPECT_TRUE(fs::is_empty(In("run")));
+}
+
+TEST_F(RealDesktop, LxqtPcmanfmQtShowsTheChangeStretched) {
+    StartSession(320, 240, "LXQt");
+    if (!StartDesktop({"pcmanfm-qt", "--desktop"}, "pcmanfm-qt")) {
+        GTEST_SKIP() << "pcmanfm-qt --desktop is not installed or did not come up";
+    }
+    Picture();
+    ASSERT_EQ(Change("0", "2"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(Shows({{{80, 60}, Qt::red}, {{240, 180}, Qt::blue}, {{5, 235}, Qt::red}},
+                      "lxqt-stretched"));
+}
+
+TEST_F(RealDesktop, XfceXfdesktopShowsTheChangeAndWithoutItXfconfIsNotStarted) {
+    StartSession(320, 240, "XFCE");
+    if (!test::OnPath("xfdesktop")) GTEST_SKIP() << "xfdesktop is not installed";
+    Picture();
+    // Without xfdesktop the change is refused, and xfconf, which the bus would start on
+    // demand, is not started for it.
+    qt::DesktopBus session = qt::DesktopBus::Session();
+    ASSERT_TRUE(session.reached()) << session.problem();
+    EXPECT_EQ(qt::XfceWallpaper("", qt::DesktopBus::Session(), 300ms)
+                  .Set(bitmap, qt::Placement::kCentred)
+                  .accepted,
+              false);
+    EXPECT_FALSE(session.HasOwner("org.xfce.Xfconf"));
+
+    // As at login, under Xfce's window manager (without one xfdesktop shows its window only
+    // after a change it hears of): the change comes while xfdesktop is still starting, and
+    // waits for it.
+    if (!test::OnPath("xfwm4")) GTEST_SKIP() << "xfwm4 is not installed";
+    windowManager.emplace(std::vector<std::string>{"xfwm4", "--compositor=off"}, -1);
+    desktopProgram.emplace(std::vector<std::string>{"xfdesktop"}, -1);
+    ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(Shows({{{130, 100}, Qt::red}, {{190, 140}, Qt::blue}}, "xfce-centred"));
+}
+
+// Plasma is large (Debian's plasma-workspace and plasma-desktop, about 750 MB), so the
+// test machine has it only when someone installed it: see the README.
+TEST_F(RealDesktop, PlasmaShowsTheChangeAboveItsPanel) {
+    for (const char* program : {"plasmashell", "unshare", "dbus-run-session"}) {
+        if (!test::OnPath(program)) {
+            GTEST_SKIP() << program << " is not installed (plasmashell: Debian's plasma-workspace "
+                         << "and plasma-desktop, see the README)";
+        }
+    }
+    StartSession(640, 480, "KDE");
+    setenv("KDE_DEBUG", "1", 1);  // no crash dialog
+    // plasmashell, its bus and every helper it starts live in a process namespace of their
+    // own, which ends with the test.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    desktopProgram.emplace(
+        std::vector<std::string>{"unshare", "--pid", "--fork", "--kill-child", "--mount-proc",
+                                 "dbus-run-session", "--", "sh", "-c",
+                                 "printf '%s\\n' \"$DBUS_SESSION_BUS_ADDRESS\" >&" +
+                                     std::to_string(fds[1]) + "; exec plasmashell"},
+        fds[1]);
+    ::close(fds[1]);
+    const std::string address = test::ReadLine(fds[0]);
+    ::close(fds[0]);
+    if (address.empty()) GTEST_SKIP() << "plasmashell's session did not start";
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+
+    // Up when its scripting answers with one desktop; the bus name comes earlier.
+    qt::DesktopBus shell = qt::DesktopBus::Session();
+    ASSERT_TRUE(shell.reached()) << shell.problem();
+    bool up = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+         !up && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(200ms)) {
+        const qt::DBusReply r =
+            qt::CallDBus(shell, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell",
+                         "evaluateScript", {QString("print(desktops().length)")}, false);
+        up = r.ok && r.message.arguments().value(0).toString().trimmed() == "1";
+    }
+    if (!up) GTEST_SKIP() << "plasmashell did not come up within a minute";
+
+    Picture();
+    ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
+    // Centred on 640 x 480: the picture at 270..369 x 210..269, above the bottom panel.
+    EXPECT_TRUE(Shows({{{290, 230}, Qt::red}, {{350, 260}, Qt::blue}}, "plasma-centred"));
+    ASSERT_EQ(Change("0", "2"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(Shows({{{160, 120}, Qt::red}, {{480, 300}, Qt::blue}}, "plasma-stretched"));
+    // Tiled from the screen's centre, as Plasma lays tiles: one tile at 270..369.
+    ASSERT_EQ(Change("1", "0"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(Shows({{{265, 100}, Qt::blue},
+                       {{315, 100}, Qt::red},
+                       {{325, 100}, Qt::blue},
+                       {{375, 100}, Qt::red}},
+                      "plasma-tiled"));
+}
+
+}  // namespace
+}  // namespace pt
