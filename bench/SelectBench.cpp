@@ -84,8 +84,12 @@ std::vector<Tree> Trees(const std::string& scratch) {
     return trees;
 }
 
-std::string MadeMark(const Tree& t) { return t.home + "/made"; }
-std::string HistoryOf(const Tree& t) { return t.home + "/data/Paneltrove/Paneltrove.db"; }
+std::string MadeMark(const Tree& t) {
+    return t.home + "/made";
+}
+std::string HistoryOf(const Tree& t) {
+    return t.home + "/data/Paneltrove/Paneltrove.db";
+}
 
 void Touch(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -310,9 +314,10 @@ int main(int argc, char** argv) {
         walkTiny.Add(Spawn({self, "--walk", tiny.root}));
     }
 
-    std::printf("one selection a process, medians of %d interleaved rounds; paths of %ld "
-                "characters\n",
-                rounds, big.pathChars);
+    std::printf(
+        "one selection a process, medians of %d interleaved rounds; paths of %ld "
+        "characters\n",
+        rounds, big.pathChars);
     std::printf("%-6s %10s %10s %10s %10s\n", "tree", "pictures", "run ms", "peak MB", "find ms");
     const Series* finds[] = {nullptr, &findMid, &findBig};
     for (std::size_t i = 0; i < trees.size(); ++i) {
@@ -324,9 +329,10 @@ int main(int argc, char** argv) {
 
     const Series& base = select[0];
     const double bigMs = select[2].Ms() - base.Ms(), midMs = select[1].Ms() - base.Ms();
-    std::printf("1m   marginal: %7.1f ms = %.2f x find (goal <= 1.5), %.0f bytes a picture "
-                "(goal <= 250)\n",
-                bigMs, bigMs / findBig.Ms(), BytesEach(select[2], base, big.pictures));
+    std::printf(
+        "1m   marginal: %7.1f ms = %.2f x find (goal <= 1.5), %.0f bytes a picture "
+        "(goal <= 250)\n",
+        bigMs, bigMs / findBig.Ms(), BytesEach(select[2], base, big.pictures));
     std::printf("100k marginal: %7.1f ms = %.2f x find, %.0f bytes a picture\n", midMs,
                 midMs / findMid.Ms(), BytesEach(select[1], base, mid.pictures));
     std::printf("growth 100k -> 1m, x%.0f pictures: time x%.1f, memory x%.1f (find x%.1f)\n",

@@ -14,7 +14,6 @@
 
 namespace pt {
 
-
 // The fixed interface of both entries.
 using ConverterFunction = std::int16_t PT_STDCALL(char* source, char* destination);
 

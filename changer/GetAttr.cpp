@@ -4,9 +4,13 @@
 
 namespace pt {
 
-void GetAttr::CreateFileSystem() { sharedFileSystem_ = factory_.Create(); }
+void GetAttr::CreateFileSystem() {
+    sharedFileSystem_ = factory_.Create();
+}
 
-void GetAttr::ReleaseFileSystem() { sharedFileSystem_.reset(); }
+void GetAttr::ReleaseFileSystem() {
+    sharedFileSystem_.reset();
+}
 
 FileSystemObject& GetAttr::Shared() {
     if (!sharedFileSystem_) throw RuntimeError(kObjectNotSet);
@@ -18,7 +22,9 @@ std::unique_ptr<FileSystemItem> GetAttr::Item(const std::string& path) {
     return fso.FolderExists(path) ? fso.GetFolder(path) : fso.GetFile(path);
 }
 
-std::int32_t GetAttr::GetPathAttributes(const std::string& path) { return Item(path)->Attributes(); }
+std::int32_t GetAttr::GetPathAttributes(const std::string& path) {
+    return Item(path)->Attributes();
+}
 
 void GetAttr::SetPathAttributes(const std::string& path, std::int32_t attributes) {
     Item(path)->SetAttributes(attributes);

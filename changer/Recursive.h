@@ -16,7 +16,6 @@
 
 namespace pt {
 
-
 // True when the last four characters of the name, upper-cased, are one of the ten
 // supported extensions.
 bool IsPictureName(std::string_view name);

@@ -24,8 +24,8 @@ struct Placement {
 };
 
 constexpr Placement kPlacements[] = {
-    {kModeCentred, "0", "0"},  // centred
-    {kModeTiled, "1", "0"},  // tiled
+    {kModeCentred, "0", "0"},    // centred
+    {kModeTiled, "1", "0"},      // tiled
     {kModeStretched, "0", "2"},  // stretched to the screen
 };
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "SystemNames.h"
 #include "DirListing.h"
+#include "SystemNames.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"

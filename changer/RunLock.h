@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "SystemNames.h"
 #include "RuntimeError.h"
+#include "SystemNames.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramLock.h"

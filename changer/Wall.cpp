@@ -20,7 +20,6 @@ namespace pt {
 
 namespace {
 
-
 // A name that the staging copy can have: the prefix and at most four characters (the last
 // four of the picture's path, upper-cased).
 bool IsStagingName(std::string_view name) {

@@ -90,7 +90,8 @@ bool ByteReader::SkipPast(std::uint8_t value) {
     for (;;) {
         const void* hit = std::memchr(buf_.data() + pos_, value, len_ - pos_);
         if (hit) {
-            pos_ = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - buf_.data()) + 1;
+            pos_ =
+                static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - buf_.data()) + 1;
             return true;
         }
         pos_ = len_;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "SystemNames.h"
 #include "DialogView.h"
 #include "DirListing.h"
 #include "PaneltroveConfigView.h"
 #include "RuntimeError.h"
+#include "SystemNames.h"
 #include "platform/Drives.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"

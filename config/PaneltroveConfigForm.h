@@ -1,9 +1,9 @@
 // The configuration window: the source folder, the placement mode, clearing the history.
 #pragma once
 
-#include "SystemNames.h"
 #include "Dialog.h"
 #include "PaneltroveConfigView.h"
+#include "SystemNames.h"
 #include "WallConf.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"

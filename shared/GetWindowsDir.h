@@ -8,6 +8,8 @@
 namespace pt {
 
 // The Windows directory as the platform reports it; empty text when it cannot tell.
-inline std::string GetWindowsDir(FileSystem& files) { return files.WindowsDirectory(); }
+inline std::string GetWindowsDir(FileSystem& files) {
+    return files.WindowsDirectory();
+}
 
 }  // namespace pt

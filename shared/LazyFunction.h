@@ -19,7 +19,7 @@ namespace pt {
 // Fn is a function type, for example `std::int16_t PT_STDCALL(char*, char*)`.
 template <typename Fn>
 class LazyFunction {
-  public:
+public:
     LazyFunction(LibraryLoader& loader, std::string library, std::string entry)
         : loader_(loader), library_(std::move(library)), entry_(std::move(entry)) {}
 
@@ -45,7 +45,7 @@ class LazyFunction {
         return Get()(std::forward<Args>(args)...);
     }
 
-  private:
+private:
     LibraryLoader& loader_;
     std::string library_;
     std::string entry_;

@@ -8,12 +8,12 @@ namespace pt {
 
 // Standard error numbers. Their descriptions stand in one table (RuntimeError.cpp).
 enum ErrorNumber : std::int32_t {
-    kInvalidArgument = 5,       // invalid procedure call or argument
+    kInvalidArgument = 5,  // invalid procedure call or argument
     kOverflow = 6,
     kOutOfMemory = 7,
     kSubscriptOutOfRange = 9,
     kTypeMismatch = 13,
-    kDllLoadError = 48,         // a library that cannot be loaded
+    kDllLoadError = 48,  // a library that cannot be loaded
     kBadFileNameOrNumber = 52,
     kFileNotFound = 53,
     kFileAlreadyOpen = 55,
@@ -30,7 +30,7 @@ enum ErrorNumber : std::int32_t {
     kObjectNotSet = 91,
     kCannotCreateObject = 429,
     kInvalidPicture = 481,
-    kDllEntryNotFound = 453,    // a library without the entry asked for
+    kDllEntryNotFound = 453,  // a library without the entry asked for
 };
 
 // The standard description of a number, or empty text for a number outside the table.
@@ -63,6 +63,8 @@ RuntimeError ErrorInFlight();
 // loop turns it into an immediate exit with the windows closed.
 struct ProgramEnd {};
 
-[[noreturn]] inline void EndProgram() { throw ProgramEnd{}; }
+[[noreturn]] inline void EndProgram() {
+    throw ProgramEnd{};
+}
 
 }  // namespace pt

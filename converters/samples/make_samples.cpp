@@ -121,15 +121,24 @@ bool Write(Writer writer, const QImage& image, const std::string& path) {
             return pt::qtimage::WriteBitmap(image, bitmap) == pt::codec::kOk &&
                    bitmap.Commit() == pt::codec::kOk;
         }
-        case Writer::kGif: return pt::samples::WriteGif(image, path);
-        case Writer::kPcd: return pt::samples::WritePcd(image, 0, path);
-        case Writer::kPcx: return pt::samples::WritePcx(image, path);
-        case Writer::kTga: return pt::samples::WriteTga(image, {}, path);
-        case Writer::kQtJpeg: return WriteWithQt(image, "jpeg", path);
-        case Writer::kQtPng: return WriteWithQt(image, "png", path);
-        case Writer::kQtIco: return WriteWithQt(image, "ico", path);
-        case Writer::kQtTiff: return WriteWithQt(image, "tiff", path);
-        case Writer::kQtPpm: return WriteWithQt(image, "ppm", path);
+        case Writer::kGif:
+            return pt::samples::WriteGif(image, path);
+        case Writer::kPcd:
+            return pt::samples::WritePcd(image, 0, path);
+        case Writer::kPcx:
+            return pt::samples::WritePcx(image, path);
+        case Writer::kTga:
+            return pt::samples::WriteTga(image, {}, path);
+        case Writer::kQtJpeg:
+            return WriteWithQt(image, "jpeg", path);
+        case Writer::kQtPng:
+            return WriteWithQt(image, "png", path);
+        case Writer::kQtIco:
+            return WriteWithQt(image, "ico", path);
+        case Writer::kQtTiff:
+            return WriteWithQt(image, "tiff", path);
+        case Writer::kQtPpm:
+            return WriteWithQt(image, "ppm", path);
     }
     return false;
 }

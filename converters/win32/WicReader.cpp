@@ -81,8 +81,7 @@ struct Screen {
 
 // The logical screen of a GIF, grown to hold a first frame that reaches past it; the
 // frame's own size for other formats, or when WIC does not say.
-Screen ScreenOf(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* frame, UINT width,
-                UINT height) {
+Screen ScreenOf(IWICBitmapDecoder* decoder, IWICBitmapFrameDecode* frame, UINT width, UINT height) {
     Screen s{width, height};
     GUID container{};
     if (FAILED(decoder->GetContainerFormat(&container)) ||

@@ -1,6 +1,6 @@
 // Pictures through the Windows Imaging Component, for the two converter libraries on
-// Windows: BMP, GIF (its first frame on its logical screen), ICO (its largest entry), JPEG, PNG and TIFF, the EXIF
-// orientation of a JPEG or TIFF applied, translucent pixels laid over black.
+// Windows: BMP, GIF (its first frame on its logical screen), ICO (its largest entry), JPEG, PNG and
+// TIFF, the EXIF orientation of a JPEG or TIFF applied, translucent pixels laid over black.
 #pragma once
 
 #include "Codec.h"

@@ -13,13 +13,13 @@ namespace {
 
 // Message boxes owned by the window in front: the chooser while it is open.
 class FrontWindowMessageBox : public pt::MessageBox {
-  public:
+public:
     explicit FrontWindowMessageBox(pt::win32::Win32Api& api) : api_(api) {}
     void Show(const std::string& text, const std::string& title) override {
         pt::win32::Win32MessageBox(api_, api_.user32.GetActiveWindow()).Show(text, title);
     }
 
-  private:
+private:
     pt::win32::Win32Api& api_;
 };
 

@@ -9,7 +9,7 @@ namespace pt::win32 {
 namespace {
 
 class KeyHandle {
-  public:
+public:
     explicit KeyHandle(Advapi32& a) : a_(a) {}
     ~KeyHandle() {
         if (key) a_.RegCloseKey(key);
@@ -18,7 +18,7 @@ class KeyHandle {
     KeyHandle& operator=(const KeyHandle&) = delete;
     HKEY key = nullptr;
 
-  private:
+private:
     Advapi32& a_;
 };
 

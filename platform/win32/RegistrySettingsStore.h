@@ -16,7 +16,7 @@ class Win32Api;
 inline constexpr const char* kProgramSettingsKey = "Software\\VB and VBA Program Settings";
 
 class RegistrySettingsStore : public SettingsStore {
-  public:
+public:
     // `root` is the key under HKEY_CURRENT_USER that holds the applications; tests give a
     // key of their own.
     explicit RegistrySettingsStore(Win32Api& api, std::string root = kProgramSettingsKey)
@@ -34,7 +34,7 @@ class RegistrySettingsStore : public SettingsStore {
     // The key of a section, below HKEY_CURRENT_USER.
     std::string SectionKey(const std::string& app, const std::string& section) const;
 
-  private:
+private:
     Win32Api& api_;
     std::string root_;
 };

@@ -18,7 +18,7 @@ class Kernel32 {
     LibraryLoader& loader_;
     const char* library_ = "kernel32.dll";
 
-  public:
+public:
     explicit Kernel32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(GetLastError);
@@ -71,7 +71,7 @@ class Advapi32 {
     LibraryLoader& loader_;
     const char* library_ = "advapi32.dll";
 
-  public:
+public:
     explicit Advapi32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(RegOpenKeyExA);
@@ -86,7 +86,7 @@ class User32 {
     LibraryLoader& loader_;
     const char* library_ = "user32.dll";
 
-  public:
+public:
     explicit User32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(MessageBoxW);
@@ -152,7 +152,7 @@ class Gdi32 {
     LibraryLoader& loader_;
     const char* library_ = "gdi32.dll";
 
-  public:
+public:
     explicit Gdi32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(CreateFontW);
@@ -176,7 +176,7 @@ class Ole32 {
     LibraryLoader& loader_;
     const char* library_ = "ole32.dll";
 
-  public:
+public:
     explicit Ole32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(CoInitializeEx);
@@ -190,7 +190,7 @@ class OleAut32 {
     LibraryLoader& loader_;
     const char* library_ = "oleaut32.dll";
 
-  public:
+public:
     explicit OleAut32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(SysAllocStringLen);
@@ -207,7 +207,7 @@ class OlePro32 {
     LibraryLoader& loader_;
     const char* library_ = "olepro32.dll";
 
-  public:
+public:
     explicit OlePro32(LibraryLoader& loader) : loader_(loader) {}
 
     PT_ENTRY(OleCreatePictureIndirect);
@@ -219,7 +219,7 @@ class GdiPlus {
     LibraryLoader& loader_;
     const char* library_ = "GDIPlus";
 
-  public:
+public:
     explicit GdiPlus(LibraryLoader& loader) : loader_(loader) {}
 
     // The published start-up input record.
@@ -242,7 +242,7 @@ class GdiPlus {
 // Every binding of the Win32 services, shared by them so that each function is bound
 // once per program. Not copyable; lives as long as the services that use it.
 class Win32Api {
-  public:
+public:
     explicit Win32Api(LibraryLoader& loader)
         : kernel32(loader),
           advapi32(loader),

@@ -8,13 +8,13 @@ namespace pt::win32 {
 class Win32Api;
 
 class Win32Clock : public Clock {
-  public:
+public:
     explicit Win32Clock(Win32Api& api) : api_(api) {}
     LocalTime Now() override;
     void Sleep(std::uint32_t milliseconds) override;
     std::uint32_t Milliseconds() override;
 
-  private:
+private:
     Win32Api& api_;
 };
 

@@ -8,14 +8,14 @@
 namespace pt::win32 {
 
 class Win32CodePage : public CodePage {
-  public:
+public:
     explicit Win32CodePage(Win32Api& api) : api_(api) {}
     std::string ToAnsi(std::string_view text) override { return AnsiFromUtf8(api_.kernel32, text); }
     std::string FromAnsi(std::string_view text) override {
         return Utf8FromAnsi(api_.kernel32, text);
     }
 
-  private:
+private:
     Win32Api& api_;
 };
 

@@ -12,7 +12,7 @@ class Win32Api;
 inline constexpr const char* kWindowsDesktop = "Windows";
 
 class Win32Desktop : public Desktop {
-  public:
+public:
     explicit Win32Desktop(Win32Api& api) : api_(api) {}
 
     // Any action goes to SystemParametersInfoA with the path as its pointer argument (a
@@ -24,7 +24,7 @@ class Win32Desktop : public Desktop {
     // number when the system has no text for it).
     DesktopFailure LastFailure() override { return failure_; }
 
-  private:
+private:
     Win32Api& api_;
     DesktopFailure failure_;
 };

@@ -20,7 +20,7 @@ const GUID kNoInterface = {};
 // The argument VARIANTs of one call, in the reversed order that Invoke takes, cleared
 // after the call.
 class Arguments {
-  public:
+public:
     Arguments(Win32Api& api, const std::vector<DispatchArg>& args)
         : api_(api), values_(args.size()) {
         for (VARIANT& v : values_) api_.oleaut32.VariantInit(&v);
@@ -37,7 +37,7 @@ class Arguments {
     VARIANT* data() { return values_.empty() ? nullptr : values_.data(); }
     UINT size() const { return static_cast<UINT>(values_.size()); }
 
-  private:
+private:
     void Clear() {
         for (VARIANT& v : values_) api_.oleaut32.VariantClear(&v);
     }

@@ -43,7 +43,7 @@ struct DispatchFailure {
 
 // A VARIANT that clears itself.
 class Variant {
-  public:
+public:
     explicit Variant(Win32Api& api);
     ~Variant();
     Variant(const Variant&) = delete;
@@ -54,14 +54,14 @@ class Variant {
     std::int32_t AsLong();
     bool AsBool();
 
-  private:
+private:
     Win32Api& api_;
     VARIANT v_;
 };
 
 // One reference to a component's dispatch interface, released on destruction.
 class Dispatch {
-  public:
+public:
     // Takes over the reference that `object` holds.
     Dispatch(Win32Api& api, IDispatch* object) : api_(api), object_(object) {}
     ~Dispatch();
@@ -81,7 +81,7 @@ class Dispatch {
     std::unique_ptr<Dispatch> CallObject(const wchar_t* member,
                                          const std::vector<DispatchArg>& args);
 
-  private:
+private:
     Win32Api& api_;
     IDispatch* object_;
 };

@@ -9,7 +9,7 @@ namespace pt::win32 {
 class Win32Api;
 
 class Win32Drives : public Drives {
-  public:
+public:
     explicit Win32Drives(Win32Api& api) : api_(api) {}
 
     // GetLogicalDriveStringsA, in its order (by letter); each drive's text is its letter
@@ -29,7 +29,7 @@ class Win32Drives : public Drives {
     // folder or a file the path-not-found error; no access the permission-denied error.
     OpenedFolder OpenFolder(const std::string& path) override;
 
-  private:
+private:
     std::string FullPath(const std::string& ansiPath);
     Win32Api& api_;
 };

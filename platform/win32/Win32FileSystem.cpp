@@ -16,19 +16,19 @@ namespace {
 constexpr std::uint32_t kWindowsDirBuffer = 256;
 
 class FindHandle {
-  public:
+public:
     FindHandle(Kernel32& k, HANDLE h) : k_(k), h_(h) {}
     ~FindHandle() { k_.FindClose(h_); }
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;
 
-  private:
+private:
     Kernel32& k_;
     HANDLE h_;
 };
 
 class FileHandle {
-  public:
+public:
     FileHandle(Kernel32& k, HANDLE h) : k_(k), h_(h) {}
     ~FileHandle() { Close(); }
     FileHandle(const FileHandle&) = delete;
@@ -42,7 +42,7 @@ class FileHandle {
         return ok != FALSE;
     }
 
-  private:
+private:
     Kernel32& k_;
     HANDLE h_;
 };

@@ -20,9 +20,9 @@ class Kernel32;
 // made there.
 void* CreateTemporaryFile(Kernel32& k, const std::string& folder, std::string& path);
 
-// Puts `bytes` in place of the file at `path` (UTF-8, converted to the ANSI code page) in one step: a temporary file
-// (CreateTemporaryFile) beside it, written, flushed and moved over it with MoveFileExA
-// (replace, write through). A read-only target is refused with the permission-denied
+// Puts `bytes` in place of the file at `path` (UTF-8, converted to the ANSI code page) in one step:
+// a temporary file (CreateTemporaryFile) beside it, written, flushed and moved over it with
+// MoveFileExA (replace, write through). A read-only target is refused with the permission-denied
 // error, as Windows refuses to move a file over one. Raises a RuntimeError on failure
 // (`missing` for an error that names no known cause); the target then keeps its content
 // and no temporary file is left.
@@ -30,7 +30,7 @@ void ReplaceFileBytes(Kernel32& k, const std::string& path, std::string_view byt
                       std::int32_t missing = kFileNotFound);
 
 class Win32FileSystem : public FileSystem {
-  public:
+public:
     explicit Win32FileSystem(Win32Api& api) : api_(api) {}
 
     // Names are matched as FindFirstFileW matches them (letter case ignored). A folder
@@ -58,7 +58,7 @@ class Win32FileSystem : public FileSystem {
     // text when the call fails (n = 0) or the buffer was too small (n of 256 or more).
     std::string WindowsDirectory() override;
 
-  private:
+private:
     Win32Api& api_;
 };
 

@@ -13,7 +13,7 @@ constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                             FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
 class Win32Item : public FileSystemItem {
-  public:
+public:
     Win32Item(Win32Api& api, std::unique_ptr<Dispatch> object, std::string path)
         : api_(api), object_(std::move(object)), path_(std::move(path)) {}
 
@@ -46,7 +46,7 @@ class Win32Item : public FileSystemItem {
         }
     }
 
-  private:
+private:
     std::wstring Wide() { return WideFromUtf8(api_.kernel32, path_); }
 
     Win32Api& api_;

@@ -15,7 +15,7 @@ class Win32Api;
 inline constexpr const char* kFileSystemObjectClass = "Scripting.FileSystemObject";
 
 class Win32FileSystemObject : public FileSystemObject {
-  public:
+public:
     Win32FileSystemObject(Win32Api& api, std::unique_ptr<Dispatch> object);
     ~Win32FileSystemObject() override;
 
@@ -31,7 +31,7 @@ class Win32FileSystemObject : public FileSystemObject {
     void CopyFile(const std::string& source, const std::string& destination, bool overwrite,
                   std::uint64_t maxBytes) override;
 
-  private:
+private:
     std::unique_ptr<FileSystemItem> Item(const wchar_t* member, const std::string& path);
 
     Win32Api& api_;
@@ -39,7 +39,7 @@ class Win32FileSystemObject : public FileSystemObject {
 };
 
 class Win32FileSystemObjectFactory : public FileSystemObjectFactory {
-  public:
+public:
     // `className` is the component's class name; tests give one that does not exist.
     explicit Win32FileSystemObjectFactory(Win32Api& api,
                                           std::string className = kFileSystemObjectClass)
@@ -50,7 +50,7 @@ class Win32FileSystemObjectFactory : public FileSystemObjectFactory {
     // cannot-create-object error.
     std::unique_ptr<FileSystemObject> Create() override;
 
-  private:
+private:
     Win32Api& api_;
     std::string className_;
 };

@@ -8,13 +8,13 @@ namespace {
 
 // Keeps the thread's last-error value across a binding.
 class LastErrorKept {
-  public:
+public:
     LastErrorKept() : saved_(::GetLastError()) {}
     ~LastErrorKept() { ::SetLastError(saved_); }
     LastErrorKept(const LastErrorKept&) = delete;
     LastErrorKept& operator=(const LastErrorKept&) = delete;
 
-  private:
+private:
     DWORD saved_;
 };
 

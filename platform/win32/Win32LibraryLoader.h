@@ -7,7 +7,7 @@
 namespace pt::win32 {
 
 class Win32LibraryLoader : public LibraryLoader {
-  public:
+public:
     // The file name goes to LoadLibraryA as it is (library names are ASCII), so the
     // platform's search applies: the program's own folder first. Binding leaves the
     // thread's last-error value as it was, so a function bound on its first call after a

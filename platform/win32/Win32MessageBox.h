@@ -14,7 +14,7 @@ namespace pt::win32 {
 class Win32Api;
 
 class Win32MessageBox : public MessageBox {
-  public:
+public:
     using Responder = std::function<void(const std::string& text, const std::string& title)>;
 
     // `owner` (may be null) is the window that the box stays over and that is disabled
@@ -26,7 +26,7 @@ class Win32MessageBox : public MessageBox {
     // While a responder is set no box is shown: the responder gets the text and title.
     static void SetResponder(Responder responder);
 
-  private:
+private:
     Win32Api& api_;
     HWND__* owner_;
 };

@@ -15,18 +15,18 @@ class Win32Api;
 // A picture object of the system: the COM object the loaders made, released with the last
 // holder.
 class Win32Picture : public Picture {
-  public:
+public:
     // Takes over one reference of `object`.
     explicit Win32Picture(IUnknown* object) : object_(object) {}
     ~Win32Picture() override;
     IUnknown* object() const { return object_; }
 
-  private:
+private:
     IUnknown* object_;
 };
 
 class Win32PictureFiles : public PictureFiles {
-  public:
+public:
     explicit Win32PictureFiles(Win32Api& api) : api_(api) {}
 
     // OleLoadPicturePath with the full path (wide text), asked for IPicture, once the file
@@ -46,14 +46,14 @@ class Win32PictureFiles : public PictureFiles {
     // errors as the system reports them (a read-only file: permission denied).
     void SavePicture(const PicturePtr& picture, const std::string& path) override;
 
-  private:
+private:
     Win32Api& api_;
 };
 
 // GDI+ bound by name from "GDIPlus"; each call hands its arguments on and returns the
 // GDI+ status.
 class Win32GdiPlus : public FallbackPictureLoader {
-  public:
+public:
     explicit Win32GdiPlus(Win32Api& api) : api_(api) {}
 
     std::int32_t Startup(std::uintptr_t& token, const GdiplusStartupInput& input,
@@ -67,32 +67,32 @@ class Win32GdiPlus : public FallbackPictureLoader {
     std::int32_t DisposeImage(FallbackBitmap bitmap) override;
     void Shutdown(std::uintptr_t token) override;
 
-  private:
+private:
     Win32Api& api_;
 };
 
 // OleCreatePictureIndirect of olepro32.dll with the 20-byte description as the platform
 // lays it out.
 class Win32PictureFactory : public PictureFactory {
-  public:
+public:
     explicit Win32PictureFactory(Win32Api& api) : api_(api) {}
 
     std::int32_t CreatePictureIndirect(const PictureDescription& description,
                                        const InterfaceId& interfaceId, std::int32_t own,
                                        PicturePtr& picture) override;
 
-  private:
+private:
     Win32Api& api_;
 };
 
 // The changer's TmpImageBox: it holds the picture (it never shows it); no call fails.
 class Win32ImageBox : public ImageBox {
-  public:
+public:
     void SetPicture(const PicturePtr& picture) override { picture_ = picture; }
     PicturePtr GetPicture() override { return picture_; }
     void ClearPicture() override { picture_.reset(); }
 
-  private:
+private:
     PicturePtr picture_;
 };
 

@@ -9,7 +9,7 @@ namespace pt::win32 {
 class Win32Api;
 
 class Win32Registry : public Registry {
-  public:
+public:
     explicit Win32Registry(Win32Api& api) : api_(api) {}
 
     // kHkeyCurrentUser is HKEY_CURRENT_USER; any other root is a key this object opened.
@@ -25,7 +25,7 @@ class Win32Registry : public Registry {
                             std::uint32_t byteCount) override;
     std::int32_t CloseKey(RegistryKey key) override;
 
-  private:
+private:
     Win32Api& api_;
 };
 

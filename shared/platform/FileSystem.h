@@ -43,8 +43,8 @@ inline bool NameFitsHistory(std::string_view name) {
 }
 
 struct DirEntry {
-    std::string name;          // bare name, no folder part
-    std::int32_t attributes;   // at least the directory, hidden and system bits
+    std::string name;         // bare name, no folder part
+    std::int32_t attributes;  // at least the directory, hidden and system bits
 };
 
 struct DirectoryContents {

@@ -58,6 +58,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeFakeBackend() { return std::make_unique<FakeBackend>(); }
+std::unique_ptr<Backend> MakeFakeBackend() {
+    return std::make_unique<FakeBackend>();
+}
 
 }  // namespace pt::contract

@@ -36,9 +36,7 @@ public:
     }
     pt::Drives& Drives() override { return drives_; }
     pt::Registry& Registry() override { return registry_; }
-    void MakeFolder(const std::string& path) override {
-        std::filesystem::create_directories(path);
-    }
+    void MakeFolder(const std::string& path) override { std::filesystem::create_directories(path); }
     void MakeFile(const std::string& path, const std::string& content) override {
         std::ofstream(path, std::ios::binary) << content;
     }
@@ -72,6 +70,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> MakePosixBackend() { return std::make_unique<PosixBackend>(); }
+std::unique_ptr<Backend> MakePosixBackend() {
+    return std::make_unique<PosixBackend>();
+}
 
 }  // namespace pt::contract

@@ -19,7 +19,7 @@ namespace {
 namespace t = win32::testing;
 
 class Win32Backend : public Backend {
-  public:
+public:
     Win32Backend() { t::MakeFolder(Root()); }
     ~Win32Backend() override {
         t::DeleteRegistryTree(settingsKey_);
@@ -67,7 +67,7 @@ class Win32Backend : public Backend {
         return t::U(data);  // up to the first NUL
     }
 
-  private:
+private:
     t::TempFolder temp_{"pt-contract-"};
     std::string settingsKey_ = "Software\\" + t::UniqueName("Paneltrove contract ");
     std::string keyRoot_ = "Software\\" + t::UniqueName("Paneltrove contract registry ");

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Converters.h"
-#include "TempFolder.h"
 #include "DlLibraryLoader.h"
+#include "TempFolder.h"
 #include "TestPictures.h"
 
 namespace pt {

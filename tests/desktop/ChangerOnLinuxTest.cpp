@@ -43,10 +43,9 @@ protected:
         picture.fill(Qt::blue);
         picture.setPixel(0, 0, qRgb(255, 0, 0));
         ASSERT_TRUE(picture.save(QString::fromStdString(bitmap), "BMP"));
-        qt::QtMessageBox::SetResponder(
-            [this](const std::string& text, const std::string& title) {
-                shown.push_back(title + ": " + text);
-            });
+        qt::QtMessageBox::SetResponder([this](const std::string& text, const std::string& title) {
+            shown.push_back(title + ": " + text);
+        });
     }
     void TearDown() override { qt::QtMessageBox::SetResponder(nullptr); }
 

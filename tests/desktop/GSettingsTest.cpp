@@ -70,8 +70,7 @@ TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
     for (const auto& [placement, options] :
          {std::pair{Placement::kCentred, "centered"}, std::pair{Placement::kTiled, "wallpaper"},
           std::pair{Placement::kStretched, "stretched"}}) {
-        const qt::SetterAnswer a =
-            GSettingsWallpaper(qt::kGnomeBackground).Set(file, placement);
+        const qt::SetterAnswer a = GSettingsWallpaper(qt::kGnomeBackground).Set(file, placement);
         ASSERT_TRUE(a.accepted) << a.answer;
         EXPECT_EQ(Stored("picture-options"), options);
     }
@@ -129,7 +128,7 @@ TEST_F(GnomeBackground, WithoutTheSessionsBusNothingIsWritten) {
 
 TEST_F(GnomeBackground, AMissingSchemaIsNotAcceptedAndNamed) {
     constexpr qt::GSettingsTarget kAbsent{"Test", "org.example.absent.background", "picture-uri",
-                                             true, false};
+                                          true, false};
     const qt::SetterAnswer a =
         GSettingsWallpaper(kAbsent).Set(home->At("a.bmp"), Placement::kTiled);
     EXPECT_FALSE(a.accepted);

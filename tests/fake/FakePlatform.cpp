@@ -130,7 +130,9 @@ void FakeFileSystem::AddFile(const std::string& path, const std::string& content
     nodes_.emplace(key, node);
 }
 
-bool FakeFileSystem::Exists(const std::string& path) const { return Find(path) != nullptr; }
+bool FakeFileSystem::Exists(const std::string& path) const {
+    return Find(path) != nullptr;
+}
 
 bool FakeFileSystem::IsFolder(const std::string& path) const {
     const Node* n = Find(path);
@@ -250,7 +252,9 @@ private:
 
 }  // namespace
 
-bool FakeFileSystemObject::FolderExists(const std::string& path) { return fs_.IsFolder(path); }
+bool FakeFileSystemObject::FolderExists(const std::string& path) {
+    return fs_.IsFolder(path);
+}
 
 std::unique_ptr<FileSystemItem> FakeFileSystemObject::GetFolder(const std::string& path) {
     if (!fs_.IsFolder(path)) throw RuntimeError(kPathNotFound);

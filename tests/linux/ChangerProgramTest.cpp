@@ -159,8 +159,10 @@ TEST_F(ChangerProgram, EachRunShowsTheNextPictureOnceAroundAndEndsByItself) {
         EXPECT_NE(newest->second, "00000000000000");
         picks.push_back(newest->first);
         // The bitmap is the picked picture; the staging copy is gone after the pause.
-        const QImage shown(QString::fromStdString((root / "data/Paneltrove/Paneltrove.bmp").string()));
-        EXPECT_EQ(shown, QImage(QString::fromStdString(newest->first)).convertToFormat(shown.format()));
+        const QImage shown(
+            QString::fromStdString((root / "data/Paneltrove/Paneltrove.bmp").string()));
+        EXPECT_EQ(shown,
+                  QImage(QString::fromStdString(newest->first)).convertToFormat(shown.format()));
         EXPECT_FALSE(fs::exists(root / "data/Paneltrove/PaneltroveNext.BMP"));
     }
     EXPECT_THAT(picks, ::testing::UnorderedElementsAreArray(pictures));
@@ -266,9 +268,12 @@ TEST_F(ChangerProgram, WhatKilledRunsLeftIsRemovedAndTheRunSucceeds) {
     };
     const Entry entries[] = {
         {"PaneltroveNext.BMP", true},  // read-only, as a killed copy of a read-only picture
-        {"PaneltroveNext.TGA", true}, {"Paneltrove.tmp.0A1B2C3D", true},  // a history written and
-                                                                          // never put in place
-        {"Paneltrove.db.tmp", false}, {"Paneltrove.tmp.keep", false},    {"notes.txt", false},
+        {"PaneltroveNext.TGA", true},
+        {"Paneltrove.tmp.0A1B2C3D", true},  // a history written and
+                                            // never put in place
+        {"Paneltrove.db.tmp", false},
+        {"Paneltrove.tmp.keep", false},
+        {"notes.txt", false},
     };
     for (const Entry& e : entries) {
         const fs::path p = ProgramFolder() / e.name;

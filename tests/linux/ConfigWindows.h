@@ -16,9 +16,9 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
-#include <optional>
 
 #include "DirListing.h"
 #include "Fonts.h"
@@ -29,9 +29,9 @@
 #include "QtPaneltroveConfigView.h"
 #include "QtSettingsStore.h"
 #include "Screenshots.h"
+#include "TempFolder.h"
 #include "Translations.h"
 #include "Twips.h"
-#include "TempFolder.h"
 
 namespace pt::qt::testing {
 

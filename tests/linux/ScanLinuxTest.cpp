@@ -97,7 +97,8 @@ TEST_F(LinuxScan, DotFilesAreListedButDotFoldersAreNotEntered) {
     Touch("pics/.hidden.jpg");
     Touch("pics/.thumbs/t.jpg");
     Touch("pics/ok/v.gif");
-    EXPECT_THAT(Listed(root + "/pics"), UnorderedElementsAre("/pics/.hidden.jpg", "/pics/ok/v.gif"));
+    EXPECT_THAT(Listed(root + "/pics"),
+                UnorderedElementsAre("/pics/.hidden.jpg", "/pics/ok/v.gif"));
 }
 
 TEST_F(LinuxScan, AnUnreadableSubFolderIsAScanFailure) {

@@ -108,10 +108,9 @@ TEST_F(ChangeTest, APngThatNothingReadsIsTriedSixTimesThenReportedWithCodeNine) 
     int fallbacks = 0;
     for (const std::string& l : pictureLog) fallbacks += l.rfind("load ", 0) == 0;
     EXPECT_EQ(fallbacks, 3);
-    EXPECT_THAT(messages.shown,
-                ElementsAre(ShownMessage{"Failed to load " + P("/pics/beach.png") +
-                                             " (CODE: 9 ピクチャが不正です。)",
-                                         "Paneltrove"}));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Failed to load " + P("/pics/beach.png") +
+                                                             " (CODE: 9 ピクチャが不正です。)",
+                                                         "Paneltrove"}));
     EXPECT_THAT(desktopLog, IsEmpty());  // no placement written, no wallpaper
     EXPECT_THAT(clock.slept, IsEmpty());
     EXPECT_TRUE(fs.Exists(P("/prog/PaneltroveNext.PNG")));
@@ -124,9 +123,9 @@ TEST_F(ChangeTest, OtherPicturesGetNoFallbackAndShowTheConvertersLastStatus) {
     Change();
     EXPECT_EQ(libraries.calls.size(), 3u);
     EXPECT_THAT(pictureLog, IsEmpty());
-    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{
-                                    "Failed to load " + P("/pics/scan.tif") + " (CODE:-3 )",
-                                    "Paneltrove"}));
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"Failed to load " + P("/pics/scan.tif") + " (CODE:-3 )",
+                                         "Paneltrove"}));
 }
 
 TEST_F(ChangeTest, ASecondAttemptThatSucceedsEndsTheRetries) {
@@ -151,7 +150,8 @@ TEST_F(ChangeTest, AnEmptyPicturePathFailsAtTheCopy) {
     store.values["Paneltrove/FileListConf/SourceDir"] = "";  // the selection reports and gives ""
     EXPECT_THROW(Change(), RuntimeError);
     EXPECT_THAT(fs.log, Contains("copy  -> " + P("/prog/PaneltroveNext")));
-    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Error: 型が一致しません。", "Paneltrove"}));
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"Error: 型が一致しません。", "Paneltrove"}));
 }
 
 TEST_F(ChangeTest, WhatKilledRunsLeftGoesBeforeTheStagingCopyAndNothingElse) {

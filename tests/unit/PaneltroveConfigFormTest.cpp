@@ -4,10 +4,10 @@
 
 #include <optional>
 
+#include "ConfigTool.h"
 #include "FakeConfigViews.h"
 #include "FakeDrives.h"
 #include "FakePlatform.h"
-#include "ConfigTool.h"
 #include "Rows.h"
 
 namespace pt {

@@ -1,9 +1,8 @@
-#include "Recursive.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
+#include "Recursive.h"
 
 namespace pt {
 namespace {
@@ -35,8 +34,8 @@ protected:
 };
 
 TEST(PictureName, TheTenExtensionsInAnyCaseAndNothingElse) {
-    for (const char* yes : {"a.jpg", "B.Gif", "c.BMP", "d.png", "e.pcd", "f.ico", "g.PCX",
-                            "h.tif", "i.tga", "j.pnm", ".jpg"}) {
+    for (const char* yes : {"a.jpg", "B.Gif", "c.BMP", "d.png", "e.pcd", "f.ico", "g.PCX", "h.tif",
+                            "i.tga", "j.pnm", ".jpg"}) {
         EXPECT_TRUE(IsPictureName(yes)) << yes;
     }
     for (const char* no : {"d.jpeg", "e.tiff", "f.jpg.txt", "xjpg", "jpg", "", "a.jp"}) {

@@ -114,36 +114,35 @@ TEST_P(HistoryParsing, PicksTheOldestStamp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryParsing,
-    ::testing::Values(
-        HistoryCase{"OlderStampWins",
-                    {"/pics/a.jpg\t20250101000000", "/pics/b.jpg\t20240101000000"},
-                    "/pics/b.jpg"},
-        HistoryCase{"NothingAfterTheTabIsNeverShown",
-                    {"/pics/a.jpg\t20250101000000", "/pics/b.jpg\t"},
-                    "/pics/b.jpg"},
-        HistoryCase{"ALeadingTabEndsTheSearch",
-                    {"/pics/b.jpg\t20250101000000", "\t20000101000000",
-                     "/pics/a.jpg\t20240101000000"},
-                    "/pics/a.jpg"},
-        HistoryCase{"LetterCaseMatters",
-                    {"/pics/a.jpg\t20250101000000", "/pics/B.JPG\t20240101000000"},
-                    "/pics/b.jpg"},
-        HistoryCase{"TheFirstOfTwoLinesCounts",
-                    {"/pics/a.jpg\t20250101000000", "/pics/b.jpg\t20260101000000",
-                     "/pics/b.jpg\t20000101000000"},
-                    "/pics/a.jpg"},
-        HistoryCase{"FurtherTabsBelongToTheStamp",
-                    {"/pics/a.jpg\t2025\tx", "/pics/b.jpg\t2025"},
-                    "/pics/b.jpg"},
-        HistoryCase{"ABareLineFeedEndsALineToo",
-                    {"/pics/a.jpg\t20250101000000\n/pics/b.jpg\t20240101000000"},
-                    "/pics/b.jpg"}),
+    ::testing::Values(HistoryCase{"OlderStampWins",
+                                  {"/pics/a.jpg\t20250101000000", "/pics/b.jpg\t20240101000000"},
+                                  "/pics/b.jpg"},
+                      HistoryCase{"NothingAfterTheTabIsNeverShown",
+                                  {"/pics/a.jpg\t20250101000000", "/pics/b.jpg\t"},
+                                  "/pics/b.jpg"},
+                      HistoryCase{"ALeadingTabEndsTheSearch",
+                                  {"/pics/b.jpg\t20250101000000", "\t20000101000000",
+                                   "/pics/a.jpg\t20240101000000"},
+                                  "/pics/a.jpg"},
+                      HistoryCase{"LetterCaseMatters",
+                                  {"/pics/a.jpg\t20250101000000", "/pics/B.JPG\t20240101000000"},
+                                  "/pics/b.jpg"},
+                      HistoryCase{"TheFirstOfTwoLinesCounts",
+                                  {"/pics/a.jpg\t20250101000000", "/pics/b.jpg\t20260101000000",
+                                   "/pics/b.jpg\t20000101000000"},
+                                  "/pics/a.jpg"},
+                      HistoryCase{"FurtherTabsBelongToTheStamp",
+                                  {"/pics/a.jpg\t2025\tx", "/pics/b.jpg\t2025"},
+                                  "/pics/b.jpg"},
+                      HistoryCase{"ABareLineFeedEndsALineToo",
+                                  {"/pics/a.jpg\t20250101000000\n/pics/b.jpg\t20240101000000"},
+                                  "/pics/b.jpg"}),
     pt::testing::RowName());
 
 TEST_F(SelectTest, AMalformedHistoryIsReportedAndLeftInPlace) {
     AddPictures({"a.jpg"});
-    for (const std::string& bad : {std::string("no tab here\r\n"),
-                                   P("/pics/a.jpg") + "\t1\r\n\r\n"}) {
+    for (const std::string& bad :
+         {std::string("no tab here\r\n"), P("/pics/a.jpg") + "\t1\r\n\r\n"}) {
         messages.shown.clear();
         SetHistory(bad);
         EXPECT_EQ(Select(), "");
@@ -160,9 +159,8 @@ TEST_F(SelectTest, AFailedRewriteKeepsTheOldHistoryAndStillReturnsThePick) {
     SetHistory(old);
     fs.FailOn(historyPath, RuntimeError(kDiskFull), "replace");
     EXPECT_EQ(Select(), P("/pics/b.jpg"));
-    EXPECT_THAT(messages.shown,
-                ElementsAre(ShownMessage{"Error: ディスクの空き容量が不足しています。",
-                                         "Paneltrove"}));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{
+                                    "Error: ディスクの空き容量が不足しています。", "Paneltrove"}));
     EXPECT_EQ(fs.Content(historyPath), old);
 }
 
@@ -206,9 +204,9 @@ TEST_F(SelectTest, ScanOutcomesThatEndTheProgramLeaveTheHistoryAlone) {
     fs.FailOn(P("/pics"), RuntimeError(kDiskNotReady));
     Select();  // the scan answers "-2"
     EXPECT_TRUE(ended);
-    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"No Image file(supported) found",
-                                                         "Paneltrove"},
-                                            ShownMessage{"File Error", "Paneltrove"}));
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"No Image file(supported) found", "Paneltrove"},
+                            ShownMessage{"File Error", "Paneltrove"}));
     EXPECT_EQ(History(), "untouched\r\n");
 }
 
@@ -218,7 +216,8 @@ TEST_F(SelectTest, AnEmptySourceSettingIsATypeMismatch) {
     SetHistory("untouched\r\n");
     EXPECT_EQ(Select(), "");
     EXPECT_FALSE(ended);
-    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Error: 型が一致しません。", "Paneltrove"}));
+    EXPECT_THAT(messages.shown,
+                ElementsAre(ShownMessage{"Error: 型が一致しません。", "Paneltrove"}));
     EXPECT_EQ(History(), "untouched\r\n");
 }
 

@@ -1,10 +1,9 @@
-#include "Text.h"
-
 #include <gtest/gtest.h>
 
 #include "ErrorOf.h"
 #include "Random.h"
 #include "RuntimeError.h"
+#include "Text.h"
 
 namespace pt {
 namespace {

@@ -1,8 +1,7 @@
-#include "WallConf.h"
-
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
+#include "WallConf.h"
 
 namespace pt {
 namespace {

@@ -20,7 +20,9 @@ FakeConverterLibraries::FakeConverterLibraries(fake::FakeFileSystem& fs) : fs_(f
     gLibraries = this;
 }
 
-FakeConverterLibraries::~FakeConverterLibraries() { gLibraries = nullptr; }
+FakeConverterLibraries::~FakeConverterLibraries() {
+    gLibraries = nullptr;
+}
 
 void* FakeConverterLibraries::Open(const std::string& fileName) {
     if (missing.count(fileName)) return nullptr;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Changer.h"
 #include "FakeDesktop.h"
 #include "FakePictures.h"
 #include "FakePlatform.h"
-#include "Changer.h"
 
 namespace pt::testing {
 
@@ -28,10 +28,10 @@ public:
     void* Open(const std::string& fileName) override;
     void* Symbol(void* library, const std::string& entry) override;
 
-    std::set<std::string> missing;                 // library files that cannot be loaded
+    std::set<std::string> missing;  // library files that cannot be loaded
     std::map<std::string, std::deque<std::int16_t>> statuses;  // by entry name
-    std::vector<std::string> calls;                // "fGif2Bmp SOURCE DESTINATION"
-    std::function<void()> onCall;                  // called before each entry does its work
+    std::vector<std::string> calls;                            // "fGif2Bmp SOURCE DESTINATION"
+    std::function<void()> onCall;  // called before each entry does its work
 
     std::int16_t Call(const char* entry, const char* source, const char* destination);
 

@@ -30,7 +30,7 @@ std::string BuildPath(std::string unixPath) {
 
 // A value saved before the test and put back after it (removed when there was none).
 class SavedValue {
-  public:
+public:
     SavedValue(std::string key, std::string name) : key_(std::move(key)), name_(std::move(name)) {
         HKEY k = nullptr;
         if (::RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_QUERY_VALUE, &k) != 0) return;
@@ -54,7 +54,7 @@ class SavedValue {
         ::RegCloseKey(k);
     }
 
-  private:
+private:
     std::string key_, name_, data_;
     DWORD type_ = REG_SZ;
     bool existed_ = false;
@@ -132,7 +132,7 @@ std::string Bitmap(int width) {
 }
 
 class Programs : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "needs a display";

@@ -32,7 +32,7 @@ struct NoMessages : MessageBox {
 };
 
 class Win32Scan : public ::testing::Test {
-  protected:
+protected:
     std::string At(const std::string& rel) { return temp.path() + "\\" + rel; }
     void Touch(const std::string& rel, DWORD attributes = 0) {
         MakeFile(At(rel));

@@ -17,8 +17,8 @@
 #include "QtPictures.h"
 #include "QtSettingsStore.h"
 #include "RunLock.h"
-#include "Translations.h"
 #include "SystemClock.h"
+#include "Translations.h"
 
 int main(int, char** argv) {
     using namespace pt;

@@ -30,7 +30,7 @@ enum GpStatus : std::int32_t {
 
 constexpr magick_int64_t kMaxSide = 1 << 20;
 constexpr magick_int64_t kMaxMemory = magick_int64_t{2048} << 20;  // bytes
-constexpr std::streamoff kMaxFileBytes = std::streamoff{1} << 30;   // read whole into memory
+constexpr std::streamoff kMaxFileBytes = std::streamoff{1} << 30;  // read whole into memory
 
 // GraphicsMagick's decoder names of the system's formats.
 const char* MagickName(codec::PictureFormat format) {

@@ -112,7 +112,8 @@ std::int32_t IniRegistry::SetValueEx(RegistryKey key, const std::string& name,
     const std::string valueName = Spelled(keys.get(), name);
     // A value that is already stored is not written again: most runs keep the placement,
     // and a write waits until the file is on the disk.
-    if (gchar* stored = g_key_file_get_string(kf.get(), group.c_str(), valueName.c_str(), nullptr)) {
+    if (gchar* stored =
+            g_key_file_get_string(kf.get(), group.c_str(), valueName.c_str(), nullptr)) {
         const bool same = text == stored;
         g_free(stored);
         if (same) return 0;

@@ -56,7 +56,8 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
     const std::size_t slash = pattern.rfind('/');
     std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
     if (folder.empty()) folder = "/";
-    const std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    const std::string namePattern =
+        slash == std::string::npos ? pattern : pattern.substr(slash + 1);
 
     DirectoryContents out;
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));

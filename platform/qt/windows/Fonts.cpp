@@ -9,8 +9,8 @@ namespace pt::qt {
 bool LoadFontAliases() {
     FcConfig* config = FcConfigGetCurrent();
     if (!config) return false;
-    return FcConfigParseAndLoadFromMemory(
-               config, reinterpret_cast<const FcChar8*>(kFontAliases), FcTrue) == FcTrue;
+    return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontAliases),
+                                          FcTrue) == FcTrue;
 }
 
 }  // namespace pt::qt

@@ -13,7 +13,9 @@ QtMessageBox::Responder& TheResponder() {
 }
 }  // namespace
 
-void QtMessageBox::SetResponder(Responder responder) { TheResponder() = std::move(responder); }
+void QtMessageBox::SetResponder(Responder responder) {
+    TheResponder() = std::move(responder);
+}
 
 void QtMessageBox::Show(const std::string& text, const std::string& title) {
     if (TheResponder()) {
