@@ -7,23 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "XcbReplies.h"
+
 namespace pt::qt {
 
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> Take(T* reply) {
-    return Reply<T>(reply, &std::free);
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    auto reply = Take(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 std::string Text(xcb_get_property_reply_t* reply) {
     if (!reply || reply->format != 8) return {};
@@ -210,9 +198,9 @@ std::vector<QRect> Monitors(xcb_connection_t* c, const xcb_screen_t* screen) {
 X11Scene ReadScene(xcb_connection_t* c, const xcb_screen_t* screen) {
     X11Scene scene;
     scene.monitors = Monitors(c, screen);
-    const Atoms atoms{Atom(c, "_NET_WM_WINDOW_TYPE"), Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP"),
-                      Atom(c, "UTF8_STRING"), Atom(c, "_NET_WM_NAME"),
-                      Atom(c, "_NET_SUPPORTING_WM_CHECK")};
+    const Atoms atoms{Atom(c, "_NET_WM_WINDOW_TYPE", true),
+                      Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP", true), Atom(c, "UTF8_STRING", true),
+                      Atom(c, "_NET_WM_NAME", true), Atom(c, "_NET_SUPPORTING_WM_CHECK", true)};
     if (atoms.type != XCB_ATOM_NONE && atoms.desktop != XCB_ATOM_NONE) {
         CollectDesktops(c, screen->root, screen->root, 0, atoms, scene.desktops);
     }
