@@ -1,0 +1,17 @@
+// The completeness check of a PNG, apart from the other formats' for its size: the
+// structure, the checksums of its critical chunks and its pixel data inflated.
+#pragma once
+
+#include "ByteReader.h"
+#include "Codec.h"
+
+namespace pt::codec {
+
+// A whole PNG: the header chunk first; every chunk, up to the end chunk, in the file; the
+// checksum of every critical chunk fits (decoders pass over an ancillary one whose
+// checksum does not); no critical chunk that decoders do not know; and pixel data that
+// inflates to exactly the rows of the header, each with a filter type decoders know.
+// kTooLarge over the pixel limit or over kMaxPngDataBytes of pixel data.
+Status PngComplete(ByteReader& in);
+
+}  // namespace pt::codec
