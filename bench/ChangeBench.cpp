@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "TestSession.h"
 
 namespace {
@@ -53,27 +54,8 @@ bool OnPath(const char* program) {
 
 // Runs argv (argv[0] a full path) with exactly the environment given, and measures it.
 Measure Run(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    std::vector<char*> args, vars;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    for (const std::string& e : env) vars.push_back(const_cast<char*>(e.c_str()));
-    args.push_back(nullptr);
-    vars.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), vars.data()) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", args[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "failed (status %d): %s\n", status, argv.front().c_str());
-        std::exit(1);
-    }
-    return {seconds, usage.ru_maxrss / 1024.0};
+    const pt::bench::ChildRun run = pt::bench::RunChildOrStop(argv, &env);
+    return {run.seconds, run.peakMb};
 }
 
 // A home of its own for one series: settings naming a source folder that holds only the

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
+
 namespace {
 
 using ConverterFunction = std::int16_t(char*, char*);
@@ -35,27 +37,10 @@ struct Measure {
     long peakKb;
 };
 
-// Runs the command line (through /bin/sh) and measures it.
+// Runs the program and measures it; a failure stops the benchmark.
 Measure Run(const std::vector<std::string>& argv) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "failed: %s\n", argv.back().c_str());
-        std::exit(1);
-    }
-    return {seconds, usage.ru_maxrss};
+    const pt::bench::ChildRun run = pt::bench::RunChildOrStop(argv);
+    return {run.seconds, static_cast<long>(run.peakMb * 1024)};
 }
 
 Measure Shell(const std::string& line) {

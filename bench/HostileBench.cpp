@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "Codec.h"
 #include "Converters.h"
 #include "DlLibraryLoader.h"
@@ -259,20 +260,10 @@ int main(int argc, char** argv) {
         bool chosen = argc == 1;
         for (int i = 1; i < argc; ++i) chosen = chosen || std::string(argv[i]) == p.name;
         if (!chosen) continue;
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execl(self, self, "--convert", p.name, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        std::printf("%8.2f s  status %3d  peak %6.0f MB  %-22s %s\n", seconds, code,
-                    usage.ru_maxrss / 1024.0, p.name, p.what);
+        const pt::bench::ChildRun run = pt::bench::RunChild({self, "--convert", p.name});
+        const double seconds = run.seconds;
+        std::printf("%8.2f s  status %3d  peak %6.0f MB  %-22s %s\n", seconds, run.status,
+                    run.peakMb, p.name, p.what);
         std::fflush(stdout);
         if (seconds > worst) {
             worst = seconds;

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "Changer.h"
+#include "ChildRun.h"
 #include "DlLibraryLoader.h"
 #include "GmFallbackLoader.h"
 #include "IniRegistry.h"
@@ -182,26 +183,8 @@ struct Measured {
 // and its peak memory (which counts that of this process at the start: keep this one
 // small).
 Measured Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const auto t0 = Clock::now();
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) Fail(args[0]);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) Fail("wait");
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "select_bench: %s %s failed\n", args[0].c_str(),
-                     args.size() > 1 ? args[1].c_str() : "");
-        std::exit(2);
-    }
-    return {ms, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    const pt::bench::ChildRun run = pt::bench::RunChildOrStop(args, nullptr, true);
+    return {run.seconds * 1000, run.peakMb};
 }
 
 // One selection as a run makes it, in this process.

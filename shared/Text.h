@@ -27,6 +27,14 @@ inline std::string JoinPath(std::string_view a, std::string_view b) {
     return s;
 }
 
+// "." and ".." parts, doubled and trailing separators of an absolute path resolved as
+// text (no link is followed; ".." at the root stays at the root).
+std::string ResolvedPath(const std::string& path);
+
+// True when `path` is `root` or lies under it, compared as text (a root that ends in a
+// separator holds every path that begins with it).
+bool PathIsUnder(const std::string& root, const std::string& path);
+
 // ASCII letters to upper case; every other byte (UTF-8 included) unchanged.
 std::string UpperCase(std::string_view text);
 

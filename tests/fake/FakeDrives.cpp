@@ -6,34 +6,9 @@ namespace pt::fake {
 
 namespace {
 
-// "." and ".." parts and doubled or trailing separators resolved as text.
-std::string Resolved(const std::string& path) {
-    std::vector<std::string> parts;
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        std::size_t end = path.find(kSep, pos);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(pos, end - pos);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        pos = end + 1;
-    }
-    std::string out;
-    for (const std::string& p : parts) out += kSep + p;
-    return out.empty() ? std::string(1, kSep) : out;
-}
-
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
     const std::string upperA = UpperCase(a), upperB = UpperCase(b);
     return upperA != upperB ? upperA < upperB : a < b;
-}
-
-bool Holds(const std::string& root, const std::string& path) {
-    if (path.compare(0, root.size(), root) != 0) return false;
-    return path.size() == root.size() || root.back() == kSep || path[root.size()] == kSep;
 }
 
 }  // namespace
@@ -45,10 +20,10 @@ void FakeDrives::AddDrive(const std::string& root, const std::string& label) {
 
 std::string FakeDrives::DriveOf(const std::string& path) {
     if (path.empty() || path[0] != kSep || (path.size() > 1 && path[1] == kSep)) return {};
-    const std::string resolved = Resolved(path);
+    const std::string resolved = ResolvedPath(path);
     std::string best;
     for (const Drive& d : drives_) {
-        if (Holds(d.root, resolved) && d.root.size() > best.size()) best = d.root;
+        if (PathIsUnder(d.root, resolved) && d.root.size() > best.size()) best = d.root;
     }
     return best;
 }
@@ -62,7 +37,7 @@ std::string FakeDrives::CurrentFolderOf(const std::string& root) {
 OpenedFolder FakeDrives::OpenFolder(const std::string& path) {
     log.push_back("open " + path);
     if (path.empty() || path[0] != kSep) throw RuntimeError(kPathNotFound);
-    OpenedFolder out{Resolved(path), {}};
+    OpenedFolder out{ResolvedPath(path), {}};
     fs_.CheckFailure(out.path, "open");
     if (!fs_.IsFolder(out.path)) throw RuntimeError(kPathNotFound);
     for (const DirEntry& e : fs_.List(JoinPath(out.path, "*")).entries) {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "PosixErrors.h"
+#include "Text.h"
 
 namespace pt::qt {
 
@@ -26,11 +27,6 @@ bool IsPseudo(const std::string& type) {
         "rootfs",    "rpc_pipefs",  "securityfs", "selinuxfs", "squashfs",    "sysfs",
         "tmpfs",     "tracefs"};
     return kPseudo.count(type) > 0;
-}
-
-bool Holds(const std::string& root, const std::string& path) {
-    if (path.compare(0, root.size(), root) != 0) return false;
-    return path.size() == root.size() || root.back() == '/' || path[root.size()] == '/';
 }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
@@ -68,28 +64,9 @@ std::vector<Drive> BrowsableDrives(const std::vector<Mount>& mounts) {
 std::string DriveHolding(const std::vector<Drive>& drives, const std::string& path) {
     std::string best;
     for (const Drive& d : drives) {
-        if (Holds(d.root, path) && d.root.size() > best.size()) best = d.root;
+        if (PathIsUnder(d.root, path) && d.root.size() > best.size()) best = d.root;
     }
     return best;
-}
-
-std::string ResolvedPath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        std::size_t end = path.find('/', pos);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(pos, end - pos);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        pos = end + 1;
-    }
-    std::string out;
-    for (const std::string& p : parts) out += "/" + p;
-    return out.empty() ? "/" : out;
 }
 
 std::vector<Drive> PosixDrives::List() {

@@ -27,10 +27,6 @@ std::vector<Drive> BrowsableDrives(const std::vector<Mount>& mounts);
 // the path or one of its parent folders), or empty text.
 std::string DriveHolding(const std::vector<Drive>& drives, const std::string& path);
 
-// "." and ".." parts, doubled and trailing separators of an absolute path resolved as
-// text (no link is followed).
-std::string ResolvedPath(const std::string& path);
-
 class PosixDrives : public Drives {
 public:
     explicit PosixDrives(FileSystem& files) : files_(files) {}
