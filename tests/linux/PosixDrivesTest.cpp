@@ -11,6 +11,7 @@
 #include "PosixFileSystem.h"
 #include "RuntimeError.h"
 #include "TempFolder.h"
+#include "Text.h"
 
 namespace pt::qt {
 namespace {
