@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
-#include "TestSession.h"
+#include "bench/ChildRun.h"
+#include "tests/desktop/TestSession.h"
 
 namespace {
 

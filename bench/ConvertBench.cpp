@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
+#include "bench/ChildRun.h"
 
 namespace {
 

@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "ChildRun.h"
-#include "Codec.h"
-#include "Converters.h"
-#include "DlLibraryLoader.h"
-#include "GmFallbackLoader.h"
-#include "HostilePictures.h"
-#include "ImgAPI.h"
-#include "QtPictures.h"
+#include "bench/ChildRun.h"
+#include "changer/Converters.h"
+#include "changer/ImgAPI.h"
+#include "codec/Codec.h"
+#include "platform/qt/services/DlLibraryLoader.h"
+#include "platform/qt/services/GmFallbackLoader.h"
+#include "platform/qt/services/QtPictures.h"
+#include "tests/converters/HostilePictures.h"
 
 namespace {
 

@@ -37,17 +37,17 @@
 #include <string>
 #include <vector>
 
-#include "Changer.h"
-#include "ChildRun.h"
-#include "DlLibraryLoader.h"
-#include "GmFallbackLoader.h"
-#include "IniRegistry.h"
-#include "LinuxDesktop.h"
-#include "PosixFileSystem.h"
-#include "PosixFileSystemObject.h"
-#include "QtPictures.h"
-#include "QtSettingsStore.h"
-#include "SystemClock.h"
+#include "bench/ChildRun.h"
+#include "changer/Changer.h"
+#include "platform/qt/desktop/LinuxDesktop.h"
+#include "platform/qt/services/DlLibraryLoader.h"
+#include "platform/qt/services/GmFallbackLoader.h"
+#include "platform/qt/services/IniRegistry.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/PosixFileSystemObject.h"
+#include "platform/qt/services/QtPictures.h"
+#include "platform/qt/services/QtSettingsStore.h"
+#include "platform/qt/services/SystemClock.h"
 
 extern char** environ;
 

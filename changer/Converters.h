@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "LazyFunction.h"
-#include "SystemNames.h"
-#include "platform/CodePage.h"
+#include "shared/LazyFunction.h"
+#include "shared/SystemNames.h"
+#include "shared/services/CodePage.h"
 
 namespace pt {
 

@@ -1,6 +1,6 @@
-#include "GetAttr.h"
+#include "changer/GetAttr.h"
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt {
 

@@ -1,10 +1,10 @@
-#include "HistoryIndex.h"
+#include "changer/HistoryIndex.h"
 
 #include <cstring>
 #include <functional>
 
-#include "Prefetch.h"
-#include "RuntimeError.h"
+#include "changer/Prefetch.h"
+#include "shared/RuntimeError.h"
 
 namespace pt {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "GrowingArray.h"
-#include "Recursive.h"
+#include "changer/GrowingArray.h"
+#include "changer/Recursive.h"
 
 namespace pt {
 

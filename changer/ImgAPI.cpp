@@ -1,6 +1,6 @@
-#include "ImgAPI.h"
+#include "changer/ImgAPI.h"
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Pictures.h"
+#include "shared/services/Pictures.h"
 
 namespace pt {
 

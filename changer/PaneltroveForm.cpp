@@ -1,6 +1,6 @@
-#include "PaneltroveForm.h"
+#include "changer/PaneltroveForm.h"
 
-#include "SystemNames.h"
+#include "shared/SystemNames.h"
 
 namespace pt {
 

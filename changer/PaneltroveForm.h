@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "GetAttr.h"
-#include "PaneltroveFormView.h"
-#include "RunLock.h"
-#include "RuntimeError.h"
-#include "WallpaperChange.h"
-#include "platform/MessageBox.h"
+#include "changer/GetAttr.h"
+#include "changer/PaneltroveFormView.h"
+#include "changer/RunLock.h"
+#include "changer/WallpaperChange.h"
+#include "shared/RuntimeError.h"
+#include "shared/services/MessageBox.h"
 
 namespace pt {
 

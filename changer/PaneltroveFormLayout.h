@@ -2,8 +2,8 @@
 // not drawn and so not here.
 #pragma once
 
-#include "SystemNames.h"
-#include "WindowLayout.h"
+#include "shared/SystemNames.h"
+#include "shared/WindowLayout.h"
 
 namespace pt {
 

@@ -1,10 +1,10 @@
-#include "PictureLimits.h"
+#include "changer/PictureLimits.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "Text.h"
+#include "shared/Text.h"
 
 namespace pt {
 

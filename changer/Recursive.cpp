@@ -1,12 +1,12 @@
-#include "Recursive.h"
+#include "changer/Recursive.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#include "RuntimeError.h"
-#include "Text.h"
+#include "shared/RuntimeError.h"
+#include "shared/Text.h"
 
 namespace pt {
 

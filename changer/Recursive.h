@@ -8,11 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "DirListing.h"
-#include "GrowingArray.h"
-#include "Prefetch.h"
-#include "SystemNames.h"
-#include "platform/MessageBox.h"
+#include "changer/GrowingArray.h"
+#include "changer/Prefetch.h"
+#include "shared/DirListing.h"
+#include "shared/SystemNames.h"
+#include "shared/services/MessageBox.h"
 
 namespace pt {
 

@@ -1,8 +1,8 @@
-#include "RegAPI.h"
+#include "changer/RegAPI.h"
 
 #include <cstdint>
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "DirListing.h"
-#include "SystemNames.h"
-#include "platform/Desktop.h"
-#include "platform/MessageBox.h"
-#include "platform/Registry.h"
+#include "shared/DirListing.h"
+#include "shared/SystemNames.h"
+#include "shared/services/Desktop.h"
+#include "shared/services/MessageBox.h"
+#include "shared/services/Registry.h"
 
 namespace pt {
 

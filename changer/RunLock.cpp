@@ -1,6 +1,6 @@
-#include "RunLock.h"
+#include "changer/RunLock.h"
 
-#include "Text.h"
+#include "shared/Text.h"
 
 namespace pt {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "RuntimeError.h"
-#include "SystemNames.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "platform/ProgramLock.h"
+#include "shared/RuntimeError.h"
+#include "shared/SystemNames.h"
+#include "shared/services/Clock.h"
+#include "shared/services/FileSystem.h"
+#include "shared/services/ProgramLock.h"
 
 namespace pt {
 

@@ -1,4 +1,4 @@
-#include "Wall.h"
+#include "changer/Wall.h"
 
 #include <cmath>
 #include <cstddef>
@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "HistoryIndex.h"
-#include "PictureLimits.h"
-#include "Prefetch.h"
-#include "RuntimeError.h"
-#include "TemporaryFiles.h"
-#include "Text.h"
+#include "changer/HistoryIndex.h"
+#include "changer/PictureLimits.h"
+#include "changer/Prefetch.h"
+#include "shared/RuntimeError.h"
+#include "shared/TemporaryFiles.h"
+#include "shared/Text.h"
 
 namespace pt {
 

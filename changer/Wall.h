@@ -7,20 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#include "Converters.h"
-#include "DirListing.h"
-#include "GetAttr.h"
-#include "HistoryIndex.h"
-#include "ImgAPI.h"
-#include "Random.h"
-#include "Recursive.h"
-#include "RegAPI.h"
-#include "SystemNames.h"
-#include "WallConf.h"
-#include "WallpaperChange.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
+#include "changer/Converters.h"
+#include "changer/GetAttr.h"
+#include "changer/HistoryIndex.h"
+#include "changer/ImgAPI.h"
+#include "changer/Recursive.h"
+#include "changer/RegAPI.h"
+#include "changer/WallpaperChange.h"
+#include "shared/DirListing.h"
+#include "shared/Random.h"
+#include "shared/SystemNames.h"
+#include "shared/WallConf.h"
+#include "shared/services/Clock.h"
+#include "shared/services/FileSystem.h"
+#include "shared/services/MessageBox.h"
 
 namespace pt {
 

@@ -1,4 +1,4 @@
-#include "BmpWriter.h"
+#include "codec/BmpWriter.h"
 
 #include <fcntl.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "TemporaryFiles.h"
+#include "shared/TemporaryFiles.h"
 
 #ifdef _WIN32
 #include <io.h>

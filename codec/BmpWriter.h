@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Codec.h"
+#include "codec/Codec.h"
 
 namespace pt::codec {
 

@@ -1,4 +1,4 @@
-#include "ByteReader.h"
+#include "codec/ByteReader.h"
 
 #include <algorithm>
 #include <cstring>

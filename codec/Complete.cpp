@@ -1,4 +1,4 @@
-#include "Complete.h"
+#include "codec/Complete.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "CompletePng.h"
-#include "PhotoYcc.h"
+#include "codec/CompletePng.h"
+#include "codec/PhotoYcc.h"
 
 namespace pt::codec {
 

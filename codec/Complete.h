@@ -5,9 +5,9 @@
 // runs this check first, so that a damaged picture is refused by all of them alike.
 #pragma once
 
-#include "ByteReader.h"
-#include "Codec.h"
-#include "Sniff.h"
+#include "codec/ByteReader.h"
+#include "codec/Codec.h"
+#include "codec/Sniff.h"
 
 namespace pt::codec {
 

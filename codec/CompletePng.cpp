@@ -1,4 +1,4 @@
-#include "CompletePng.h"
+#include "codec/CompletePng.h"
 
 #include <zlib.h>
 

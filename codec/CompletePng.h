@@ -2,8 +2,8 @@
 // structure, the checksums of its critical chunks and its pixel data inflated.
 #pragma once
 
-#include "ByteReader.h"
-#include "Codec.h"
+#include "codec/ByteReader.h"
+#include "codec/Codec.h"
 
 namespace pt::codec {
 

@@ -1,4 +1,4 @@
-#include "Decoders.h"
+#include "codec/Decoders.h"
 
 namespace pt::codec {
 

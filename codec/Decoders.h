@@ -4,9 +4,9 @@
 // or writes anything of the picture's size, and stops at the first fault.
 #pragma once
 
-#include "ByteReader.h"
-#include "Codec.h"
-#include "Sniff.h"
+#include "codec/ByteReader.h"
+#include "codec/Codec.h"
+#include "codec/Sniff.h"
 
 namespace pt::codec {
 

@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "Decoders.h"
-#include "PhotoYcc.h"
+#include "codec/Decoders.h"
+#include "codec/PhotoYcc.h"
 
 namespace pt::codec {
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "Decoders.h"
+#include "codec/Decoders.h"
 
 namespace pt::codec {
 

@@ -1,4 +1,4 @@
-#include "Sniff.h"
+#include "codec/Sniff.h"
 
 #include <algorithm>
 #include <cstring>

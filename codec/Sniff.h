@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ByteReader.h"
+#include "codec/ByteReader.h"
 
 namespace pt::codec {
 

@@ -2,13 +2,13 @@
 // programs and the tests build the tool through this.
 #pragma once
 
-#include "DirListing.h"
-#include "PaneltroveConfigForm.h"
-#include "WallConf.h"
-#include "platform/Drives.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/SettingsStore.h"
+#include "config/PaneltroveConfigForm.h"
+#include "shared/DirListing.h"
+#include "shared/WallConf.h"
+#include "shared/services/Drives.h"
+#include "shared/services/FileSystem.h"
+#include "shared/services/MessageBox.h"
+#include "shared/services/SettingsStore.h"
 
 namespace pt {
 

@@ -1,8 +1,8 @@
-#include "DeleteHistoryFile.h"
+#include "config/DeleteHistoryFile.h"
 
-#include "RuntimeError.h"
-#include "SystemNames.h"
-#include "Text.h"
+#include "shared/RuntimeError.h"
+#include "shared/SystemNames.h"
+#include "shared/Text.h"
 
 namespace pt {
 

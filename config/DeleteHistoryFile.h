@@ -1,7 +1,7 @@
 // The configuration tool's part of the settings module: clearing the display history.
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "shared/services/FileSystem.h"
 
 namespace pt {
 

@@ -1,8 +1,8 @@
-#include "Dialog.h"
+#include "config/Dialog.h"
 
 #include <cstddef>
 
-#include "Text.h"
+#include "shared/Text.h"
 
 namespace pt {
 

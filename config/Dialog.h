@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "DialogView.h"
-#include "DirListing.h"
-#include "PaneltroveConfigView.h"
-#include "RuntimeError.h"
-#include "SystemNames.h"
-#include "platform/Drives.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
+#include "config/DialogView.h"
+#include "config/PaneltroveConfigView.h"
+#include "shared/DirListing.h"
+#include "shared/RuntimeError.h"
+#include "shared/SystemNames.h"
+#include "shared/services/Drives.h"
+#include "shared/services/FileSystem.h"
+#include "shared/services/MessageBox.h"
 
 namespace pt {
 

@@ -1,8 +1,8 @@
 // The folder chooser, described once for both builds.
 #pragma once
 
-#include "EmblemLayout.h"
-#include "WindowLayout.h"
+#include "config/EmblemLayout.h"
+#include "shared/WindowLayout.h"
 
 namespace pt {
 

@@ -2,7 +2,7 @@
 // rectangles, elements 3 to 6), and that the application icon is drawn from.
 #pragma once
 
-#include "WindowLayout.h"
+#include "shared/WindowLayout.h"
 
 namespace pt {
 

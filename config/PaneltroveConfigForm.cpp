@@ -1,9 +1,9 @@
-#include "PaneltroveConfigForm.h"
+#include "config/PaneltroveConfigForm.h"
 
 #include <memory>
 
-#include "DeleteHistoryFile.h"
-#include "RuntimeError.h"
+#include "config/DeleteHistoryFile.h"
+#include "shared/RuntimeError.h"
 
 namespace pt {
 

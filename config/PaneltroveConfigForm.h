@@ -1,12 +1,12 @@
 // The configuration window: the source folder, the placement mode, clearing the history.
 #pragma once
 
-#include "Dialog.h"
-#include "PaneltroveConfigView.h"
-#include "SystemNames.h"
-#include "WallConf.h"
-#include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
+#include "config/Dialog.h"
+#include "config/PaneltroveConfigView.h"
+#include "shared/SystemNames.h"
+#include "shared/WallConf.h"
+#include "shared/services/FileSystem.h"
+#include "shared/services/MessageBox.h"
 
 namespace pt {
 

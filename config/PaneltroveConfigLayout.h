@@ -1,9 +1,9 @@
 // The configuration window, described once for both builds.
 #pragma once
 
-#include "EmblemLayout.h"
-#include "SystemNames.h"
-#include "WindowLayout.h"
+#include "config/EmblemLayout.h"
+#include "shared/SystemNames.h"
+#include "shared/WindowLayout.h"
 
 namespace pt {
 

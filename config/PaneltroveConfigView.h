@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "DialogView.h"
+#include "config/DialogView.h"
 
 namespace pt {
 

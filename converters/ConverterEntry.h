@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "Codec.h"
+#include "codec/Codec.h"
 
 #ifdef _WIN32
 #define PT_CONVERTER_API extern "C" __declspec(dllexport)

@@ -1,8 +1,8 @@
-#include "DirListing.h"
+#include "shared/DirListing.h"
 
 #include <utility>
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/FileSystem.h"
+#include "shared/services/FileSystem.h"
 
 namespace pt {
 

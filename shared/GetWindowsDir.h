@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/FileSystem.h"
+#include "shared/services/FileSystem.h"
 
 namespace pt {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "RuntimeError.h"
-#include "platform/LibraryLoader.h"
+#include "shared/RuntimeError.h"
+#include "shared/services/LibraryLoader.h"
 
 #ifdef _WIN32
 #define PT_STDCALL __stdcall

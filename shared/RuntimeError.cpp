@@ -1,4 +1,4 @@
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 #include <new>
 #include <utility>

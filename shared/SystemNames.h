@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Version.h"  // kVersion, from the project's version
+#include "shared/Version.h"  // kVersion, from the project's version
 
 namespace pt {
 

@@ -1,4 +1,4 @@
-#include "TemporaryFiles.h"
+#include "shared/TemporaryFiles.h"
 
 #include <atomic>
 #include <chrono>

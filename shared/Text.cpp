@@ -1,11 +1,11 @@
-#include "Text.h"
+#include "shared/Text.h"
 
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt {
 

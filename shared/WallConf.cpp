@@ -1,6 +1,6 @@
-#include "WallConf.h"
+#include "shared/WallConf.h"
 
-#include "GetWindowsDir.h"
+#include "shared/GetWindowsDir.h"
 
 namespace pt {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "SystemNames.h"
-#include "platform/SettingsStore.h"
+#include "shared/SystemNames.h"
+#include "shared/services/SettingsStore.h"
 
 namespace pt {
 

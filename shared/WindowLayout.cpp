@@ -1,4 +1,4 @@
-#include "WindowLayout.h"
+#include "shared/WindowLayout.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "JpegDecoder.h"
+#include "codec/jpeg/JpegDecoder.h"
 
 // clang-format off
 #include <cstddef>  // jpeglib.h needs size_t and FILE declared before it

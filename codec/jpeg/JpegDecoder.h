@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "Codec.h"
+#include "codec/Codec.h"
 
 namespace pt::codec {
 

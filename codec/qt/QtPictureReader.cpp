@@ -1,4 +1,4 @@
-#include "QtPictureReader.h"
+#include "codec/qt/QtPictureReader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -6,10 +6,10 @@
 #include <bit>
 #include <cstring>
 
-#include "ByteReader.h"
-#include "Complete.h"
+#include "codec/ByteReader.h"
+#include "codec/Complete.h"
 
-namespace pt::qtimage {
+namespace pt::codec {
 
 using codec::PictureFormat;
 using codec::Status;
@@ -168,4 +168,4 @@ Status WriteBitmap(const QImage& image, codec::BmpFile& bitmap) {
     return codec::kOk;
 }
 
-}  // namespace pt::qtimage
+}  // namespace pt::codec

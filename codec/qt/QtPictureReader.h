@@ -7,11 +7,11 @@
 #include <QImage>
 #include <QString>
 
-#include "BmpWriter.h"
-#include "Codec.h"
-#include "Sniff.h"
+#include "codec/BmpWriter.h"
+#include "codec/Codec.h"
+#include "codec/Sniff.h"
 
-namespace pt::qtimage {
+namespace pt::codec {
 
 // Qt's name of the format, or nullptr for one that this reader leaves to others.
 const char* QtFormatName(codec::PictureFormat format);
@@ -39,4 +39,4 @@ codec::Status ReadPicture(const QString& path, QImage& image);
 // copy of the whole image); translucent pixels are laid over black.
 codec::Status WriteBitmap(const QImage& image, codec::BmpFile& bitmap);
 
-}  // namespace pt::qtimage
+}  // namespace pt::codec

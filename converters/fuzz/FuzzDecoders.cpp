@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
-#include "ByteReader.h"
-#include "Codec.h"
-#include "Complete.h"
-#include "Decoders.h"
-#include "Sniff.h"
+#include "codec/ByteReader.h"
+#include "codec/Codec.h"
+#include "codec/Complete.h"
+#include "codec/Decoders.h"
+#include "codec/Sniff.h"
 
 #ifdef PT_FUZZ_GIF
-#include "GifDecode.h"
+#include "converters/gif2bmp/GifDecode.h"
 #endif
 
 namespace {

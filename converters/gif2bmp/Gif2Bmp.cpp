@@ -2,12 +2,12 @@
 // a 24-bit Windows bitmap. Statuses: see codec::Status (kUnsupported: not a GIF).
 #include <gif_lib.h>
 
-#include "BmpWriter.h"
-#include "ByteReader.h"
-#include "Complete.h"
-#include "ConverterEntry.h"
-#include "GifDecode.h"
-#include "Sniff.h"
+#include "codec/BmpWriter.h"
+#include "codec/ByteReader.h"
+#include "codec/Complete.h"
+#include "codec/Sniff.h"
+#include "converters/ConverterEntry.h"
+#include "converters/gif2bmp/GifDecode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "GifDecode.h"
+#include "converters/gif2bmp/GifDecode.h"
 
 #include <algorithm>
 #include <cstring>

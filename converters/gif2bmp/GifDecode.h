@@ -4,7 +4,7 @@
 
 #include <gif_lib.h>
 
-#include "Codec.h"
+#include "codec/Codec.h"
 
 namespace pt::gif {
 

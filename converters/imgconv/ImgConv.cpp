@@ -8,14 +8,14 @@
 #include <QString>
 #include <cstdio>
 
-#include "BmpWriter.h"
-#include "ByteReader.h"
-#include "Complete.h"
-#include "ConverterEntry.h"
-#include "Decoders.h"
-#include "JpegDecoder.h"
-#include "QtPictureReader.h"
-#include "Sniff.h"
+#include "codec/BmpWriter.h"
+#include "codec/ByteReader.h"
+#include "codec/Complete.h"
+#include "codec/Decoders.h"
+#include "codec/Sniff.h"
+#include "codec/jpeg/JpegDecoder.h"
+#include "codec/qt/QtPictureReader.h"
+#include "converters/ConverterEntry.h"
 
 namespace {
 
@@ -46,13 +46,12 @@ Status Convert(const char* source, const char* destination) {
             if (s != kUnsupported) return s != kOk ? s : bitmap.Commit();
         }
     }
-    if (!pt::qtimage::QtFormatName(format)) return kUnsupported;
+    if (!pt::codec::QtFormatName(format)) return kUnsupported;
     QImage image;
-    if (Status s = pt::qtimage::ReadPicture(QString::fromLocal8Bit(source), format, image);
-        s != kOk)
+    if (Status s = pt::codec::ReadPicture(QString::fromLocal8Bit(source), format, image); s != kOk)
         return s;
     BmpFile bitmap(destination);
-    const Status s = pt::qtimage::WriteBitmap(image, bitmap);
+    const Status s = pt::codec::WriteBitmap(image, bitmap);
     return s != kOk ? s : bitmap.Commit();
 }
 

@@ -1,4 +1,4 @@
-#include "SampleWriters.h"
+#include "converters/samples/SampleWriters.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "PhotoYcc.h"
+#include "codec/PhotoYcc.h"
 
 namespace pt::samples {
 

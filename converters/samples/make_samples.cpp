@@ -11,9 +11,9 @@
 #include <iterator>
 #include <string>
 
-#include "BmpWriter.h"
-#include "QtPictureReader.h"
-#include "SampleWriters.h"
+#include "codec/BmpWriter.h"
+#include "codec/qt/QtPictureReader.h"
+#include "converters/samples/SampleWriters.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ bool Write(Writer writer, const QImage& image, const std::string& path) {
     switch (writer) {
         case Writer::kBmp: {
             pt::codec::BmpFile bitmap(path);
-            return pt::qtimage::WriteBitmap(image, bitmap) == pt::codec::kOk &&
+            return pt::codec::WriteBitmap(image, bitmap) == pt::codec::kOk &&
                    bitmap.Commit() == pt::codec::kOk;
         }
         case Writer::kGif:

@@ -2,12 +2,12 @@
 // a 24-bit Windows bitmap through WIC. Statuses: see codec::Status (kUnsupported: not a
 // GIF).
 
-#include "BmpWriter.h"
-#include "ByteReader.h"
-#include "Complete.h"
-#include "ConverterEntry.h"
-#include "Sniff.h"
-#include "WicReader.h"
+#include "codec/BmpWriter.h"
+#include "codec/ByteReader.h"
+#include "codec/Complete.h"
+#include "codec/Sniff.h"
+#include "converters/ConverterEntry.h"
+#include "converters/win32/WicReader.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // decoders of our own, each once the file has passed the completeness check (Complete.h).
 // Statuses: see codec::Status.
 
-#include "BmpWriter.h"
-#include "ByteReader.h"
-#include "Complete.h"
-#include "ConverterEntry.h"
-#include "Decoders.h"
-#include "Sniff.h"
-#include "WicReader.h"
+#include "codec/BmpWriter.h"
+#include "codec/ByteReader.h"
+#include "codec/Complete.h"
+#include "codec/Decoders.h"
+#include "codec/Sniff.h"
+#include "converters/ConverterEntry.h"
+#include "converters/win32/WicReader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WicReader.h"
+#include "converters/win32/WicReader.h"
 
 #include <propvarutil.h>
 #include <wincodec.h>

@@ -3,7 +3,7 @@
 // TIFF, the EXIF orientation of a JPEG or TIFF applied, translucent pixels laid over black.
 #pragma once
 
-#include "Codec.h"
+#include "codec/Codec.h"
 
 namespace pt::wic {
 

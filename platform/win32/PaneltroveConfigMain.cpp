@@ -1,13 +1,13 @@
 // PaneltroveConfig on Windows: the configuration window over the Windows services. It
 // reads no arguments.
-#include "ConfigTool.h"
-#include "RegistrySettingsStore.h"
-#include "Win32Api.h"
-#include "Win32Drives.h"
-#include "Win32FileSystem.h"
-#include "Win32LibraryLoader.h"
-#include "Win32MessageBox.h"
-#include "Win32PaneltroveConfigView.h"
+#include "config/ConfigTool.h"
+#include "platform/win32/RegistrySettingsStore.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Drives.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32PaneltroveConfigView.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/SettingsStore.h"
+#include "shared/services/SettingsStore.h"
 
 namespace pt::win32 {
 

@@ -4,8 +4,8 @@
 // or entry raises the library-load or entry-not-found error at that call.
 #pragma once
 
-#include "LazyFunction.h"
-#include "Win32Headers.h"
+#include "platform/win32/Win32Headers.h"
+#include "shared/LazyFunction.h"
 
 // One member per entry: the type comes from the toolchain's declaration of the function.
 // clang-format off

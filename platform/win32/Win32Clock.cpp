@@ -1,6 +1,6 @@
-#include "Win32Clock.h"
+#include "platform/win32/Win32Clock.h"
 
-#include "Win32Api.h"
+#include "platform/win32/Win32Api.h"
 
 namespace pt::win32 {
 

@@ -1,7 +1,7 @@
 // Local time and waiting on Windows: GetLocalTime, Sleep and GetTickCount of kernel32.
 #pragma once
 
-#include "platform/Clock.h"
+#include "shared/services/Clock.h"
 
 namespace pt::win32 {
 

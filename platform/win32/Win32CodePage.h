@@ -1,9 +1,9 @@
 // The ANSI code page of Windows (CP_ACP), for the converter libraries' paths.
 #pragma once
 
-#include "Win32Api.h"
-#include "Win32Text.h"
-#include "platform/CodePage.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Text.h"
+#include "shared/services/CodePage.h"
 
 namespace pt::win32 {
 

@@ -1,9 +1,9 @@
-#include "Win32Controls.h"
+#include "platform/win32/Win32Controls.h"
 
 #include <algorithm>
 
-#include "Win32Api.h"
-#include "Win32Text.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pt::win32 {
 

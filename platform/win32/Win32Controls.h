@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Win32Window.h"
+#include "platform/win32/Win32Window.h"
 
 namespace pt::win32 {
 

@@ -1,8 +1,8 @@
-#include "Win32Desktop.h"
+#include "platform/win32/Win32Desktop.h"
 
-#include "RuntimeError.h"
-#include "Win32Api.h"
-#include "Win32Text.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Text.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::win32 {
 

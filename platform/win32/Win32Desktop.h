@@ -2,7 +2,7 @@
 // bitmap's path in the ANSI code page.
 #pragma once
 
-#include "platform/Desktop.h"
+#include "shared/services/Desktop.h"
 
 namespace pt::win32 {
 

@@ -1,8 +1,8 @@
-#include "Win32DialogView.h"
+#include "platform/win32/Win32DialogView.h"
 
-#include "Dialog.h"
-#include "Win32Api.h"
-#include "Win32Text.h"
+#include "config/Dialog.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pt::win32 {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "DialogLayout.h"
-#include "DialogView.h"
-#include "Win32Layout.h"
+#include "config/DialogLayout.h"
+#include "config/DialogView.h"
+#include "platform/win32/Win32Layout.h"
 
 namespace pt::win32 {
 

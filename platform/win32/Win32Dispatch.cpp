@@ -1,8 +1,8 @@
-#include "Win32Dispatch.h"
+#include "platform/win32/Win32Dispatch.h"
 
-#include "Win32Api.h"
-#include "Win32Errors.h"
-#include "Win32Text.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Errors.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pt::win32 {
 

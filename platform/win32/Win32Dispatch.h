@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeError.h"
-#include "Win32Headers.h"
+#include "platform/win32/Win32Headers.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::win32 {
 

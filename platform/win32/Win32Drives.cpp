@@ -1,11 +1,11 @@
-#include "Win32Drives.h"
+#include "platform/win32/Win32Drives.h"
 
 #include <algorithm>
 
-#include "RuntimeError.h"
-#include "Win32Api.h"
-#include "Win32Errors.h"
-#include "Win32Text.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Errors.h"
+#include "platform/win32/Win32Text.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::win32 {
 

@@ -2,7 +2,7 @@
 // process's current folder on each drive, and the folders of the folder list.
 #pragma once
 
-#include "platform/Drives.h"
+#include "shared/services/Drives.h"
 
 namespace pt::win32 {
 

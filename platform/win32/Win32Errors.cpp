@@ -1,6 +1,6 @@
-#include "Win32Errors.h"
+#include "platform/win32/Win32Errors.h"
 
-#include "Win32Headers.h"
+#include "platform/win32/Win32Headers.h"
 
 namespace pt::win32 {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::win32 {
 

@@ -1,13 +1,13 @@
-#include "Win32FileSystem.h"
+#include "platform/win32/Win32FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "TemporaryFiles.h"
-#include "Win32Api.h"
-#include "Win32Errors.h"
-#include "Win32Text.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Errors.h"
+#include "platform/win32/Win32Text.h"
+#include "shared/TemporaryFiles.h"
 
 namespace pt::win32 {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "RuntimeError.h"
-#include "platform/FileSystem.h"
+#include "shared/RuntimeError.h"
+#include "shared/services/FileSystem.h"
 
 namespace pt::win32 {
 

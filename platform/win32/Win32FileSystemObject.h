@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/FileSystemObject.h"
+#include "shared/services/FileSystemObject.h"
 
 namespace pt::win32 {
 

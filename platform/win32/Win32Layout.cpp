@@ -1,11 +1,11 @@
-#include "Win32Layout.h"
+#include "platform/win32/Win32Layout.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "Win32Api.h"
-#include "Win32Controls.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Controls.h"
 
 namespace pt::win32 {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Win32Window.h"
-#include "WindowLayout.h"
+#include "platform/win32/Win32Window.h"
+#include "shared/WindowLayout.h"
 
 namespace pt::win32 {
 

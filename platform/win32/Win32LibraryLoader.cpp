@@ -1,6 +1,6 @@
-#include "Win32LibraryLoader.h"
+#include "platform/win32/Win32LibraryLoader.h"
 
-#include "Win32Headers.h"
+#include "platform/win32/Win32Headers.h"
 
 namespace pt::win32 {
 

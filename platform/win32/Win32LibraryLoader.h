@@ -2,7 +2,7 @@
 // other binding goes through and so the only ones the programs import directly.
 #pragma once
 
-#include "platform/LibraryLoader.h"
+#include "shared/services/LibraryLoader.h"
 
 namespace pt::win32 {
 

@@ -1,7 +1,7 @@
-#include "Win32MessageBox.h"
+#include "platform/win32/Win32MessageBox.h"
 
-#include "Win32Api.h"
-#include "Win32Text.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pt::win32 {
 

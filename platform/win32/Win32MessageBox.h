@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/MessageBox.h"
+#include "shared/services/MessageBox.h"
 
 struct HWND__;
 

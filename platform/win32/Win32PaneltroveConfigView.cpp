@@ -1,11 +1,11 @@
-#include "Win32PaneltroveConfigView.h"
+#include "platform/win32/Win32PaneltroveConfigView.h"
 
 #include <cstring>
 
-#include "Dialog.h"  // kConfigProgramTitle
-#include "PaneltroveConfigForm.h"
-#include "Win32Api.h"
-#include "Win32DialogView.h"
+#include "config/Dialog.h"  // kConfigProgramTitle
+#include "config/PaneltroveConfigForm.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32DialogView.h"
 
 namespace pt::win32 {
 

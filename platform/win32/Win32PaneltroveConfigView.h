@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "PaneltroveConfigLayout.h"
-#include "PaneltroveConfigView.h"
-#include "Win32Layout.h"
+#include "config/PaneltroveConfigLayout.h"
+#include "config/PaneltroveConfigView.h"
+#include "platform/win32/Win32Layout.h"
 
 namespace pt {
 class PaneltroveConfigForm;

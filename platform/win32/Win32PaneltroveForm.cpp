@@ -1,7 +1,7 @@
-#include "Win32PaneltroveForm.h"
+#include "platform/win32/Win32PaneltroveForm.h"
 
-#include "Recursive.h"  // kChangerTitle
-#include "Win32Api.h"
+#include "changer/Recursive.h"  // kChangerTitle
+#include "platform/win32/Win32Api.h"
 
 namespace pt::win32 {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "PaneltroveFormLayout.h"
-#include "PaneltroveFormView.h"
-#include "Win32Layout.h"
+#include "changer/PaneltroveFormLayout.h"
+#include "changer/PaneltroveFormView.h"
+#include "platform/win32/Win32Layout.h"
 
 namespace pt::win32 {
 

@@ -1,16 +1,16 @@
-#include "Win32Pictures.h"
+#include "platform/win32/Win32Pictures.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ByteReader.h"
-#include "Complete.h"
-#include "RuntimeError.h"
-#include "Win32Api.h"
-#include "Win32Dispatch.h"
-#include "Win32Errors.h"
-#include "Win32FileSystem.h"
-#include "Win32Text.h"
+#include "codec/ByteReader.h"
+#include "codec/Complete.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Dispatch.h"
+#include "platform/win32/Win32Errors.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Text.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::win32 {
 

@@ -4,7 +4,7 @@
 // start-up window's image box.
 #pragma once
 
-#include "platform/Pictures.h"
+#include "shared/services/Pictures.h"
 
 struct IUnknown;
 

@@ -3,7 +3,7 @@
 // together; a lock on the file of the program folder ties only the programs of one.
 #pragma once
 
-#include "platform/ProgramLock.h"
+#include "shared/services/ProgramLock.h"
 
 namespace pt::win32 {
 

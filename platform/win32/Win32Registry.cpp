@@ -1,9 +1,9 @@
-#include "Win32Registry.h"
+#include "platform/win32/Win32Registry.h"
 
 #include <cstdint>
 
-#include "Win32Api.h"
-#include "Win32Text.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pt::win32 {
 

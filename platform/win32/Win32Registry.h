@@ -2,7 +2,7 @@
 // advapi32, bound by name, the text in the ANSI code page.
 #pragma once
 
-#include "platform/Registry.h"
+#include "shared/services/Registry.h"
 
 namespace pt::win32 {
 

@@ -1,8 +1,8 @@
-#include "Win32Text.h"
+#include "platform/win32/Win32Text.h"
 
 #include <utility>
 
-#include "Win32Api.h"
+#include "platform/win32/Win32Api.h"
 
 namespace pt::win32 {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::win32 {
 

@@ -1,14 +1,14 @@
-#include "Win32Window.h"
+#include "platform/win32/Win32Window.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
 
-#include "RuntimeError.h"
-#include "Win32Api.h"
-#include "Win32MessageBox.h"
-#include "Win32Text.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32Text.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::win32 {
 

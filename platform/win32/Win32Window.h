@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Win32Headers.h"
-#include "WindowLayout.h"
+#include "platform/win32/Win32Headers.h"
+#include "shared/WindowLayout.h"
 
 namespace pt::win32 {
 

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/Drives.h"
-#include "platform/FileSystem.h"
-#include "platform/FileSystemObject.h"
-#include "platform/ProgramLock.h"
-#include "platform/Registry.h"
-#include "platform/SettingsStore.h"
+#include "shared/services/Drives.h"
+#include "shared/services/FileSystem.h"
+#include "shared/services/FileSystemObject.h"
+#include "shared/services/ProgramLock.h"
+#include "shared/services/Registry.h"
+#include "shared/services/SettingsStore.h"
 
 namespace pt::contract {
 

@@ -1,7 +1,7 @@
-#include "Backend.h"
-#include "FakeDesktop.h"
-#include "FakeDrives.h"
-#include "FakePlatform.h"
+#include "tests/contract/Backend.h"
+#include "tests/fake/FakeDesktop.h"
+#include "tests/fake/FakeDrives.h"
+#include "tests/fake/FakePlatform.h"
 
 namespace pt::contract {
 

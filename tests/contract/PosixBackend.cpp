@@ -5,14 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "Backend.h"
-#include "IniRegistry.h"
-#include "PosixDrives.h"
-#include "PosixFileSystem.h"
-#include "PosixFileSystemObject.h"
-#include "PosixProgramLock.h"
-#include "QtSettingsStore.h"
-#include "TempFolder.h"
+#include "platform/qt/services/IniRegistry.h"
+#include "platform/qt/services/PosixDrives.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/PosixFileSystemObject.h"
+#include "platform/qt/services/PosixProgramLock.h"
+#include "platform/qt/services/QtSettingsStore.h"
+#include "tests/contract/Backend.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt::contract {
 

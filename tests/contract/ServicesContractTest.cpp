@@ -5,11 +5,11 @@
 #include <functional>
 #include <set>
 
-#include "Backend.h"
-#include "ErrorOf.h"
-#include "Rows.h"
-#include "RuntimeError.h"
-#include "Text.h"
+#include "shared/RuntimeError.h"
+#include "shared/Text.h"
+#include "tests/contract/Backend.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/Rows.h"
 
 namespace pt::contract {
 namespace {

@@ -1,16 +1,16 @@
 // The Win32 services for real, in a temporary folder of their own; the settings and the
 // registry text values under registry keys of their own, deleted afterwards; the drives
 // are the system's own letters.
-#include "Backend.h"
-#include "RegistrySettingsStore.h"
-#include "Win32Api.h"
-#include "Win32Drives.h"
-#include "Win32FileSystem.h"
-#include "Win32FileSystemObject.h"
-#include "Win32LibraryLoader.h"
-#include "Win32ProgramLock.h"
-#include "Win32Registry.h"
-#include "Win32Testing.h"
+#include "platform/win32/RegistrySettingsStore.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Drives.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32FileSystemObject.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "platform/win32/Win32ProgramLock.h"
+#include "platform/win32/Win32Registry.h"
+#include "tests/contract/Backend.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::contract {
 

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "Bitmap.h"
-#include "BmpWriter.h"
-#include "ByteReader.h"
-#include "Complete.h"
-#include "Decoders.h"
-#include "HostilePictures.h"
-#include "PhotoYcc.h"
-#include "Sniff.h"
-#include "TempFolder.h"
-#include "TemporaryFiles.h"
+#include "codec/BmpWriter.h"
+#include "codec/ByteReader.h"
+#include "codec/Complete.h"
+#include "codec/Decoders.h"
+#include "codec/PhotoYcc.h"
+#include "codec/Sniff.h"
+#include "shared/TemporaryFiles.h"
+#include "tests/converters/HostilePictures.h"
+#include "tests/support/Bitmap.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt::codec {
 namespace {

@@ -7,10 +7,10 @@
 #include <QString>
 #include <functional>
 
-#include "Converters.h"
-#include "DlLibraryLoader.h"
-#include "SampleWriters.h"
-#include "TestPictures.h"
+#include "changer/Converters.h"
+#include "converters/samples/SampleWriters.h"
+#include "platform/qt/services/DlLibraryLoader.h"
+#include "tests/converters/TestPictures.h"
 
 namespace pt {
 namespace {

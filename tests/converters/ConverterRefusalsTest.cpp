@@ -10,11 +10,11 @@
 #include <cstring>
 #include <functional>
 
-#include "Converters.h"
-#include "DlLibraryLoader.h"
-#include "ErrorOf.h"
-#include "TemporaryFiles.h"
-#include "TestPictures.h"
+#include "changer/Converters.h"
+#include "platform/qt/services/DlLibraryLoader.h"
+#include "shared/TemporaryFiles.h"
+#include "tests/converters/TestPictures.h"
+#include "tests/support/ErrorOf.h"
 
 namespace pt {
 namespace {

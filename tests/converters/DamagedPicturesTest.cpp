@@ -7,15 +7,15 @@
 
 #include <functional>
 
-#include "Codec.h"
-#include "Converters.h"
-#include "DlLibraryLoader.h"
-#include "GmFallbackLoader.h"
-#include "HostilePictures.h"
-#include "ImgAPI.h"
-#include "QtPictures.h"
-#include "RuntimeError.h"
-#include "TestPictures.h"
+#include "changer/Converters.h"
+#include "changer/ImgAPI.h"
+#include "codec/Codec.h"
+#include "platform/qt/services/DlLibraryLoader.h"
+#include "platform/qt/services/GmFallbackLoader.h"
+#include "platform/qt/services/QtPictures.h"
+#include "shared/RuntimeError.h"
+#include "tests/converters/HostilePictures.h"
+#include "tests/converters/TestPictures.h"
 
 namespace pt {
 namespace {

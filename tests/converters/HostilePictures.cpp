@@ -1,4 +1,4 @@
-#include "HostilePictures.h"
+#include "tests/converters/HostilePictures.h"
 
 #include <zlib.h>
 

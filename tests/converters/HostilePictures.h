@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "PictureFiles.h"
+#include "tests/converters/PictureFiles.h"
 
 namespace pt::testing {
 

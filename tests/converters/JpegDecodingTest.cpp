@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Converters.h"
-#include "DlLibraryLoader.h"
-#include "TempFolder.h"
-#include "TestPictures.h"
+#include "changer/Converters.h"
+#include "platform/qt/services/DlLibraryLoader.h"
+#include "tests/converters/TestPictures.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt {
 namespace {

@@ -1,4 +1,4 @@
-#include "PictureFiles.h"
+#include "tests/converters/PictureFiles.h"
 
 #include <algorithm>
 #include <cctype>

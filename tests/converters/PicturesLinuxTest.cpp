@@ -2,12 +2,12 @@
 // GraphicsMagick second, our bitmap writer, the image box.
 #include <gtest/gtest.h>
 
-#include "ErrorOf.h"
-#include "GmFallbackLoader.h"
-#include "ImgAPI.h"
-#include "QtPictures.h"
-#include "RuntimeError.h"
-#include "TestPictures.h"
+#include "changer/ImgAPI.h"
+#include "platform/qt/services/GmFallbackLoader.h"
+#include "platform/qt/services/QtPictures.h"
+#include "shared/RuntimeError.h"
+#include "tests/converters/TestPictures.h"
+#include "tests/support/ErrorOf.h"
 
 namespace pt {
 namespace {

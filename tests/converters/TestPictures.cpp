@@ -1,4 +1,4 @@
-#include "TestPictures.h"
+#include "tests/converters/TestPictures.h"
 
 #include <unistd.h>
 

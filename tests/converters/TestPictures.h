@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "PictureFiles.h"
-#include "TempFolder.h"
+#include "tests/converters/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt::testing {
 

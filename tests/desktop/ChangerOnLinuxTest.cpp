@@ -12,14 +12,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "DirListing.h"
-#include "IniRegistry.h"
-#include "LinuxDesktop.h"
-#include "PosixFileSystem.h"
-#include "QtMessageBox.h"
-#include "RegAPI.h"
-#include "SessionBus.h"
-#include "TestSession.h"
+#include "changer/RegAPI.h"
+#include "platform/qt/desktop/LinuxDesktop.h"
+#include "platform/qt/desktop/SessionBus.h"
+#include "platform/qt/services/IniRegistry.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/windows/QtMessageBox.h"
+#include "shared/DirListing.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "PlasmaWallpaper.h"
-#include "SwayWallpaper.h"
-#include "TestSession.h"
+#include "platform/qt/desktop/PlasmaWallpaper.h"
+#include "platform/qt/desktop/SwayWallpaper.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

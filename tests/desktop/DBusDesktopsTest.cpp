@@ -16,10 +16,10 @@
 #include <mutex>
 #include <thread>
 
-#include "PlasmaWallpaper.h"
-#include "SessionBus.h"
-#include "TestSession.h"
-#include "XfceWallpaper.h"
+#include "platform/qt/desktop/PlasmaWallpaper.h"
+#include "platform/qt/desktop/SessionBus.h"
+#include "platform/qt/desktop/XfceWallpaper.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

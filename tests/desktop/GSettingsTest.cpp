@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "GSettingsWallpaper.h"
-#include "SessionBus.h"
-#include "TestSession.h"
+#include "platform/qt/desktop/GSettingsWallpaper.h"
+#include "platform/qt/desktop/SessionBus.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

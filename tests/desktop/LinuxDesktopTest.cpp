@@ -11,10 +11,10 @@
 #include <map>
 #include <sstream>
 
-#include "DesktopSession.h"
-#include "IniRegistry.h"
-#include "LinuxDesktop.h"
-#include "TestSession.h"
+#include "platform/qt/desktop/DesktopSession.h"
+#include "platform/qt/desktop/LinuxDesktop.h"
+#include "platform/qt/services/IniRegistry.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

@@ -15,15 +15,15 @@
 #include <filesystem>
 #include <thread>
 
-#include "DBusCall.h"
-#include "IniRegistry.h"
-#include "LinuxDesktop.h"
-#include "PcmanfmWallpaper.h"
-#include "SessionBus.h"
-#include "SystemNames.h"
-#include "TestSession.h"
-#include "X11Scene.h"
-#include "XfceWallpaper.h"
+#include "platform/qt/desktop/DBusCall.h"
+#include "platform/qt/desktop/LinuxDesktop.h"
+#include "platform/qt/desktop/PcmanfmWallpaper.h"
+#include "platform/qt/desktop/SessionBus.h"
+#include "platform/qt/desktop/X11Scene.h"
+#include "platform/qt/desktop/XfceWallpaper.h"
+#include "platform/qt/services/IniRegistry.h"
+#include "shared/SystemNames.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

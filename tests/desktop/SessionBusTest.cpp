@@ -11,9 +11,9 @@
 #include <fstream>
 #include <map>
 
-#include "DesktopWait.h"
-#include "SessionBus.h"
-#include "TestSession.h"
+#include "platform/qt/desktop/DesktopWait.h"
+#include "platform/qt/desktop/SessionBus.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

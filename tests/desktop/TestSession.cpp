@@ -1,4 +1,4 @@
-#include "TestSession.h"
+#include "tests/desktop/TestSession.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <vector>
 
-#include "BmpWriter.h"
-#include "TestSession.h"
-#include "WallpaperBitmap.h"
+#include "codec/BmpWriter.h"
+#include "platform/qt/desktop/WallpaperBitmap.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

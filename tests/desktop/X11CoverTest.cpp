@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "DesktopSession.h"
-#include "TestSession.h"
-#include "X11Scene.h"
+#include "platform/qt/desktop/DesktopSession.h"
+#include "platform/qt/desktop/X11Scene.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

@@ -13,10 +13,10 @@
 #include <cstring>
 #include <memory>
 
-#include "BmpWriter.h"
-#include "Rows.h"
-#include "TestSession.h"
-#include "X11RootWallpaper.h"
+#include "codec/BmpWriter.h"
+#include "platform/qt/desktop/X11RootWallpaper.h"
+#include "tests/desktop/TestSession.h"
+#include "tests/support/Rows.h"
 
 namespace pt {
 namespace {

@@ -1,8 +1,8 @@
-#include "FakeDesktop.h"
+#include "tests/fake/FakeDesktop.h"
 
 #include <cstdio>
 
-#include "Text.h"
+#include "shared/Text.h"
 
 namespace pt::fake {
 

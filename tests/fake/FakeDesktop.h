@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Desktop.h"
-#include "platform/Registry.h"
+#include "shared/services/Desktop.h"
+#include "shared/services/Registry.h"
 
 namespace pt::fake {
 

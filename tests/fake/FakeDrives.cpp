@@ -1,4 +1,4 @@
-#include "FakeDrives.h"
+#include "tests/fake/FakeDrives.h"
 
 #include <algorithm>
 

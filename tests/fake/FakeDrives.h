@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "platform/Drives.h"
+#include "shared/services/Drives.h"
+#include "tests/fake/FakePlatform.h"
 
 namespace pt::fake {
 

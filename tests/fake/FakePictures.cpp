@@ -1,4 +1,4 @@
-#include "FakePictures.h"
+#include "tests/fake/FakePictures.h"
 
 #include <cstdio>
 #include <new>

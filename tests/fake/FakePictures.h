@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeError.h"
-#include "platform/Pictures.h"
+#include "shared/RuntimeError.h"
+#include "shared/services/Pictures.h"
 
 namespace pt::fake {
 

@@ -1,4 +1,4 @@
-#include "FakePlatform.h"
+#include "tests/fake/FakePlatform.h"
 
 #include <algorithm>
 #include <new>

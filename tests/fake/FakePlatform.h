@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeError.h"
-#include "Text.h"
-#include "platform/Clock.h"
-#include "platform/FileSystem.h"
-#include "platform/FileSystemObject.h"
-#include "platform/MessageBox.h"
-#include "platform/ProgramLock.h"
-#include "platform/SettingsStore.h"
+#include "shared/RuntimeError.h"
+#include "shared/Text.h"
+#include "shared/services/Clock.h"
+#include "shared/services/FileSystem.h"
+#include "shared/services/FileSystemObject.h"
+#include "shared/services/MessageBox.h"
+#include "shared/services/ProgramLock.h"
+#include "shared/services/SettingsStore.h"
 
 namespace pt::fake {
 

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestSession.h"
+#include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {

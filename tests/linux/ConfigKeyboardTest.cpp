@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "ConfigWindows.h"
+#include "tests/linux/ConfigWindows.h"
 
 namespace pt::qt {
 namespace {

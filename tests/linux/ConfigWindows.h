@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "DirListing.h"
-#include "Fonts.h"
-#include "PaneltroveConfigForm.h"
-#include "PosixDrives.h"
-#include "PosixFileSystem.h"
-#include "QtMessageBox.h"
-#include "QtPaneltroveConfigView.h"
-#include "QtSettingsStore.h"
-#include "Screenshots.h"
-#include "TempFolder.h"
-#include "Translations.h"
-#include "Twips.h"
+#include "config/PaneltroveConfigForm.h"
+#include "platform/qt/services/PosixDrives.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/QtSettingsStore.h"
+#include "platform/qt/windows/Fonts.h"
+#include "platform/qt/windows/QtMessageBox.h"
+#include "platform/qt/windows/QtPaneltroveConfigView.h"
+#include "platform/qt/windows/Translations.h"
+#include "platform/qt/windows/Twips.h"
+#include "shared/DirListing.h"
+#include "tests/linux/Screenshots.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt::qt::testing {
 

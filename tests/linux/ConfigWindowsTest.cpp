@@ -10,8 +10,8 @@
 #include <QStyleOptionButton>
 #include <fstream>
 
-#include "ConfigWindows.h"
-#include "QtControls.h"
+#include "platform/qt/windows/QtControls.h"
+#include "tests/linux/ConfigWindows.h"
 
 namespace pt::qt {
 namespace {

@@ -4,7 +4,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
-#include "Fonts.h"
+#include "platform/qt/windows/Fonts.h"
 
 namespace pt {
 namespace {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ErrorOf.h"
-#include "PosixDrives.h"
-#include "PosixFileSystem.h"
-#include "RuntimeError.h"
-#include "TempFolder.h"
-#include "Text.h"
+#include "platform/qt/services/PosixDrives.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "shared/RuntimeError.h"
+#include "shared/Text.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt::qt {
 namespace {

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "Fonts.h"
-#include "QtControls.h"
-#include "QtMessageBox.h"
-#include "QtPaneltroveForm.h"
-#include "Screenshots.h"
-#include "Twips.h"
+#include "platform/qt/windows/Fonts.h"
+#include "platform/qt/windows/QtControls.h"
+#include "platform/qt/windows/QtMessageBox.h"
+#include "platform/qt/windows/QtPaneltroveForm.h"
+#include "platform/qt/windows/Twips.h"
+#include "tests/linux/Screenshots.h"
 
 namespace pt {
 namespace {

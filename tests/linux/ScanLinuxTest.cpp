@@ -20,12 +20,12 @@
 #include <sstream>
 #include <thread>
 
-#include "ErrorOf.h"
-#include "PictureLimits.h"
-#include "PosixFileSystem.h"
-#include "PosixFileSystemObject.h"
-#include "Recursive.h"
-#include "TempFolder.h"
+#include "changer/PictureLimits.h"
+#include "changer/Recursive.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/PosixFileSystemObject.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt {
 namespace {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Twips.h"
+#include "platform/qt/windows/Twips.h"
 
 namespace pt::qt::testing {
 

@@ -13,9 +13,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "ErrorOf.h"
-#include "QtSettingsStore.h"
-#include "TempFolder.h"
+#include "platform/qt/services/QtSettingsStore.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt::qt {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::testing {
 

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ErrorOf.h"
-#include "PictureLimits.h"
-#include "TemporaryFiles.h"
-#include "WallFixture.h"
+#include "changer/PictureLimits.h"
+#include "shared/TemporaryFiles.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/unit/WallFixture.h"
 
 namespace pt::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <map>
 
-#include "Converters.h"
-#include "ErrorOf.h"
+#include "changer/Converters.h"
+#include "tests/support/ErrorOf.h"
 
 namespace pt {
 namespace {

@@ -2,11 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Dialog.h"
-#include "FakeConfigViews.h"
-#include "FakeDrives.h"
-#include "FakePlatform.h"
-#include "Rows.h"
+#include "config/Dialog.h"
+#include "tests/fake/FakeDrives.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/Rows.h"
+#include "tests/unit/FakeConfigViews.h"
 
 namespace pt {
 namespace {

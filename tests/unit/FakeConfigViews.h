@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Dialog.h"
-#include "DialogView.h"
-#include "PaneltroveConfigView.h"
+#include "config/Dialog.h"
+#include "config/DialogView.h"
+#include "config/PaneltroveConfigView.h"
 
 namespace pt::fake {
 

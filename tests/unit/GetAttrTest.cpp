@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "ErrorOf.h"
-#include "FakePlatform.h"
-#include "GetAttr.h"
+#include "changer/GetAttr.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/ErrorOf.h"
 
 namespace pt {
 namespace {

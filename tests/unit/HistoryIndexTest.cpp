@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
-#include "HistoryIndex.h"
-#include "Random.h"
-#include "RuntimeError.h"
+#include "changer/HistoryIndex.h"
+#include "shared/Random.h"
+#include "shared/RuntimeError.h"
+#include "tests/support/ErrorOf.h"
 
 namespace pt {
 namespace {

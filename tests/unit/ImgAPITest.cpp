@@ -5,10 +5,10 @@
 #include <cstring>
 #include <functional>
 
-#include "ErrorOf.h"
-#include "FakePictures.h"
-#include "FakePlatform.h"
-#include "ImgAPI.h"
+#include "changer/ImgAPI.h"
+#include "tests/fake/FakePictures.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/ErrorOf.h"
 
 namespace pt {
 namespace {

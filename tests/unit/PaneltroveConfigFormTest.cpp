@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "ConfigTool.h"
-#include "FakeConfigViews.h"
-#include "FakeDrives.h"
-#include "FakePlatform.h"
-#include "Rows.h"
+#include "config/ConfigTool.h"
+#include "tests/fake/FakeDrives.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/Rows.h"
+#include "tests/unit/FakeConfigViews.h"
 
 namespace pt {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ErrorOf.h"
-#include "FakePlatform.h"
-#include "PaneltroveForm.h"
-#include "Rows.h"
+#include "changer/PaneltroveForm.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/Rows.h"
 
 namespace pt {
 namespace {

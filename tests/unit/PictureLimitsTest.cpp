@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Codec.h"
-#include "PictureLimits.h"
+#include "changer/PictureLimits.h"
+#include "codec/Codec.h"
 
 namespace pt {
 namespace {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "Recursive.h"
+#include "changer/Recursive.h"
+#include "tests/fake/FakePlatform.h"
 
 namespace pt {
 namespace {

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "FakeDesktop.h"
-#include "FakePlatform.h"
-#include "RegAPI.h"
-#include "Rows.h"
+#include "changer/RegAPI.h"
+#include "tests/fake/FakeDesktop.h"
+#include "tests/fake/FakePlatform.h"
+#include "tests/support/Rows.h"
 
 namespace pt {
 namespace {

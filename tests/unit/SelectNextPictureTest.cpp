@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "Rows.h"
-#include "WallFixture.h"
+#include "tests/support/Rows.h"
+#include "tests/unit/WallFixture.h"
 
 namespace pt {
 namespace {

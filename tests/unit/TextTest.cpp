@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ErrorOf.h"
-#include "Random.h"
-#include "RuntimeError.h"
-#include "Text.h"
+#include "shared/Random.h"
+#include "shared/RuntimeError.h"
+#include "shared/Text.h"
+#include "tests/support/ErrorOf.h"
 
 namespace pt {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "WallConf.h"
+#include "shared/WallConf.h"
+#include "tests/fake/FakePlatform.h"
 
 namespace pt {
 namespace {

@@ -1,4 +1,4 @@
-#include "WallFixture.h"
+#include "tests/unit/WallFixture.h"
 
 namespace pt::testing {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Changer.h"
-#include "FakeDesktop.h"
-#include "FakePictures.h"
-#include "FakePlatform.h"
+#include "changer/Changer.h"
+#include "tests/fake/FakeDesktop.h"
+#include "tests/fake/FakePictures.h"
+#include "tests/fake/FakePlatform.h"
 
 namespace pt::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "WindowLayout.h"
+#include "shared/WindowLayout.h"
 
 namespace pt {
 namespace {

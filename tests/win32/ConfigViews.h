@@ -2,14 +2,14 @@
 // its settings under a registry key of its own.
 #pragma once
 
-#include "ConfigTool.h"
-#include "Dialog.h"
-#include "RegistrySettingsStore.h"
-#include "ViewTesting.h"
-#include "Win32DialogView.h"
-#include "Win32Drives.h"
-#include "Win32FileSystem.h"
-#include "Win32PaneltroveConfigView.h"
+#include "config/ConfigTool.h"
+#include "config/Dialog.h"
+#include "platform/win32/RegistrySettingsStore.h"
+#include "platform/win32/Win32DialogView.h"
+#include "platform/win32/Win32Drives.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32PaneltroveConfigView.h"
+#include "tests/win32/ViewTesting.h"
 
 namespace pt::win32::testing {
 

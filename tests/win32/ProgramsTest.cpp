@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "Bitmap.h"
-#include "Win32PaneltroveConfigView.h"
-#include "Win32Testing.h"
+#include "platform/win32/Win32PaneltroveConfigView.h"
+#include "tests/support/Bitmap.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

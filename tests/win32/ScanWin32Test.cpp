@@ -4,19 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Win32Headers.h"
+#include "platform/win32/Win32Headers.h"
 // after the headers above: the sparse-file control code
 #include <winioctl.h>
 
-#include "DirListing.h"
-#include "ErrorOf.h"
-#include "PictureLimits.h"
-#include "Recursive.h"
-#include "Win32Api.h"
-#include "Win32FileSystem.h"
-#include "Win32FileSystemObject.h"
-#include "Win32LibraryLoader.h"
-#include "Win32Testing.h"
+#include "changer/PictureLimits.h"
+#include "changer/Recursive.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32FileSystemObject.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "shared/DirListing.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

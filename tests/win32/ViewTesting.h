@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "Win32Api.h"
-#include "Win32Layout.h"
-#include "Win32LibraryLoader.h"
-#include "Win32MessageBox.h"
-#include "Win32Testing.h"
-#include "Win32Window.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Layout.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32Window.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32::testing {
 

@@ -2,7 +2,7 @@
 // controls found by id at their twip geometry for the window's DPI, their captions and faces read
 // back in wide characters, their events handed to the logic. No modal box shows: the message box's
 // responder stands in for it.
-#include "ConfigViews.h"
+#include "tests/win32/ConfigViews.h"
 
 namespace pt::win32 {
 namespace {

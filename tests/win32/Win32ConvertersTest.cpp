@@ -6,16 +6,16 @@
 #include <cstring>
 #include <functional>
 
-#include "Codec.h"
-#include "Converters.h"
-#include "HostilePictures.h"
-#include "ImgAPI.h"
-#include "PictureFiles.h"
-#include "RuntimeError.h"
-#include "Win32Api.h"
-#include "Win32LibraryLoader.h"
-#include "Win32Pictures.h"
-#include "Win32Testing.h"
+#include "changer/Converters.h"
+#include "changer/ImgAPI.h"
+#include "codec/Codec.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "platform/win32/Win32Pictures.h"
+#include "shared/RuntimeError.h"
+#include "tests/converters/HostilePictures.h"
+#include "tests/converters/PictureFiles.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

@@ -5,15 +5,15 @@
 
 #include <functional>
 
-#include "Bitmap.h"
-#include "ErrorOf.h"
-#include "Rows.h"
-#include "Win32Api.h"
-#include "Win32Desktop.h"
-#include "Win32Drives.h"
-#include "Win32LibraryLoader.h"
-#include "Win32Registry.h"
-#include "Win32Testing.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32Drives.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "platform/win32/Win32Registry.h"
+#include "tests/support/Bitmap.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/Rows.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "Win32PaneltroveConfigView.h"
-#include "Win32Testing.h"
+#include "platform/win32/Win32PaneltroveConfigView.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

@@ -2,7 +2,7 @@
 // keys pressed as the keyboard does: Tab in the order of the tab indexes with one stop for
 // the placement options, the arrow keys among the options, Enter on a focused button; and
 // Text1 drawn bold on monitors of a higher DPI.
-#include "ConfigViews.h"
+#include "tests/win32/ConfigViews.h"
 
 namespace pt::win32 {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "Win32Api.h"
-#include "Win32LibraryLoader.h"
-#include "Win32MessageBox.h"
-#include "Win32Testing.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "platform/win32/Win32MessageBox.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <functional>
 
-#include "ErrorOf.h"
-#include "ImgAPI.h"
-#include "Win32Api.h"
-#include "Win32LibraryLoader.h"
-#include "Win32Pictures.h"
-#include "Win32Testing.h"
+#include "changer/ImgAPI.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "platform/win32/Win32Pictures.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

@@ -6,16 +6,16 @@
 
 #include <functional>
 
-#include "ErrorOf.h"
-#include "RegistrySettingsStore.h"
-#include "Rows.h"
-#include "Win32Api.h"
-#include "Win32Clock.h"
-#include "Win32Errors.h"
-#include "Win32FileSystem.h"
-#include "Win32FileSystemObject.h"
-#include "Win32LibraryLoader.h"
-#include "Win32Testing.h"
+#include "platform/win32/RegistrySettingsStore.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Clock.h"
+#include "platform/win32/Win32Errors.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32FileSystemObject.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/support/Rows.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "Win32Testing.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32::testing {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "TempFolder.h"
-#include "Win32Headers.h"
+#include "platform/win32/Win32Headers.h"
+#include "tests/support/TempFolder.h"
 
 namespace pt::win32::testing {
 

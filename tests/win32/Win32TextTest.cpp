@@ -6,14 +6,14 @@
 
 #include <functional>
 
-#include "ErrorOf.h"
-#include "RegistrySettingsStore.h"
-#include "Win32Api.h"
-#include "Win32FileSystem.h"
-#include "Win32FileSystemObject.h"
-#include "Win32LibraryLoader.h"
-#include "Win32Testing.h"
-#include "Win32Text.h"
+#include "platform/win32/RegistrySettingsStore.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32FileSystemObject.h"
+#include "platform/win32/Win32LibraryLoader.h"
+#include "platform/win32/Win32Text.h"
+#include "tests/support/ErrorOf.h"
+#include "tests/win32/Win32Testing.h"
 
 namespace pt::win32 {
 namespace {

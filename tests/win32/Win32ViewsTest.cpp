@@ -2,8 +2,8 @@
 // controls found by id at their twip geometry for the window's DPI, their captions and faces read
 // back in wide characters, their events handed to the logic. No modal box shows: the message box's
 // responder stands in for it.
-#include "ViewTesting.h"
-#include "Win32PaneltroveForm.h"
+#include "platform/win32/Win32PaneltroveForm.h"
+#include "tests/win32/ViewTesting.h"
 
 namespace pt::win32 {
 namespace {

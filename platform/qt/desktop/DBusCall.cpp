@@ -1,8 +1,8 @@
-#include "DBusCall.h"
+#include "platform/qt/desktop/DBusCall.h"
 
 #include <QDBusError>
 
-#include "SessionBus.h"
+#include "platform/qt/desktop/SessionBus.h"
 
 namespace pt::qt {
 

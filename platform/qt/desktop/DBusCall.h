@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <string>
 
-#include "DesktopSession.h"
+#include "platform/qt/desktop/DesktopSession.h"
 
 namespace pt::qt {
 

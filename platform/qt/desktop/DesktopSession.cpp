@@ -1,4 +1,4 @@
-#include "DesktopSession.h"
+#include "platform/qt/desktop/DesktopSession.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,13 +6,13 @@
 #include <QStringList>
 #include <cstdlib>
 
-#include "GSettingsWallpaper.h"
-#include "PcmanfmWallpaper.h"
-#include "PlasmaWallpaper.h"
-#include "SwayWallpaper.h"
-#include "X11RootWallpaper.h"
-#include "X11Scene.h"
-#include "XfceWallpaper.h"
+#include "platform/qt/desktop/GSettingsWallpaper.h"
+#include "platform/qt/desktop/PcmanfmWallpaper.h"
+#include "platform/qt/desktop/PlasmaWallpaper.h"
+#include "platform/qt/desktop/SwayWallpaper.h"
+#include "platform/qt/desktop/X11RootWallpaper.h"
+#include "platform/qt/desktop/X11Scene.h"
+#include "platform/qt/desktop/XfceWallpaper.h"
 
 namespace pt::qt {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "WallpaperSetter.h"
+#include "platform/qt/desktop/WallpaperSetter.h"
 
 namespace pt::qt {
 

@@ -1,4 +1,4 @@
-#include "DesktopWait.h"
+#include "platform/qt/desktop/DesktopWait.h"
 
 #include <thread>
 

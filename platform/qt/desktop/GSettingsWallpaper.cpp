@@ -1,5 +1,5 @@
 // GIO only: its headers do not mix with Qt's keywords, so no Qt header comes in here.
-#include "GSettingsWallpaper.h"
+#include "platform/qt/desktop/GSettingsWallpaper.h"
 
 #include <gio/gio.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SessionBus.h"
+#include "platform/qt/desktop/SessionBus.h"
 
 namespace pt::qt {
 

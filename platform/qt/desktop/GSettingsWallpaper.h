@@ -2,8 +2,8 @@
 // GSettings, through GIO.
 #pragma once
 
-#include "DesktopSession.h"
-#include "WallpaperSetter.h"
+#include "platform/qt/desktop/DesktopSession.h"
+#include "platform/qt/desktop/WallpaperSetter.h"
 
 namespace pt::qt {
 

@@ -1,4 +1,4 @@
-#include "LinuxDesktop.h"
+#include "platform/qt/desktop/LinuxDesktop.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "DesktopSession.h"
-#include "QtPictureReader.h"
-#include "SystemNames.h"
+#include "codec/qt/QtPictureReader.h"
+#include "platform/qt/desktop/DesktopSession.h"
+#include "shared/SystemNames.h"
 
 namespace pt::qt {
 
@@ -37,7 +37,7 @@ std::string MakeChangeFile(const fs::path& bitmap, FileForm form, std::string& e
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     long long n = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     QImage image;
-    qtimage::AllowLargestPictures();  // every bitmap a converter makes, up to the pixel limit
+    codec::AllowLargestPictures();  // every bitmap a converter makes, up to the pixel limit
     if (form == FileForm::kPng && !image.load(QString::fromStdString(bitmap.string()))) {
         error = "壁紙のビットマップを読み込めません。";
         return {};

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "IniRegistry.h"
-#include "WallpaperSetter.h"
-#include "platform/Desktop.h"
+#include "platform/qt/desktop/WallpaperSetter.h"
+#include "platform/qt/services/IniRegistry.h"
+#include "shared/services/Desktop.h"
 
 namespace pt::qt {
 

@@ -1,10 +1,10 @@
-#include "PcmanfmWallpaper.h"
+#include "platform/qt/desktop/PcmanfmWallpaper.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "SessionBus.h"
-#include "X11Scene.h"
+#include "platform/qt/desktop/SessionBus.h"
+#include "platform/qt/desktop/X11Scene.h"
 
 namespace pt::qt {
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <optional>
 
-#include "DesktopWait.h"
-#include "WallpaperSetter.h"
+#include "platform/qt/desktop/DesktopWait.h"
+#include "platform/qt/desktop/WallpaperSetter.h"
 
 namespace pt::qt {
 

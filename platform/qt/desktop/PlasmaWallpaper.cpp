@@ -1,10 +1,10 @@
-#include "PlasmaWallpaper.h"
+#include "platform/qt/desktop/PlasmaWallpaper.h"
 
 #include <QString>
 #include <QUrl>
 #include <cstdio>
 
-#include "DBusCall.h"
+#include "platform/qt/desktop/DBusCall.h"
 
 namespace pt::qt {
 

@@ -1,9 +1,9 @@
 // The wallpaper of KDE Plasma: a script for the shell, sent over D-Bus.
 #pragma once
 
-#include "DBusCall.h"
-#include "DesktopWait.h"
-#include "WallpaperSetter.h"
+#include "platform/qt/desktop/DBusCall.h"
+#include "platform/qt/desktop/DesktopWait.h"
+#include "platform/qt/desktop/WallpaperSetter.h"
 
 namespace pt::qt {
 

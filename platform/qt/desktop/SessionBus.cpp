@@ -1,4 +1,4 @@
-#include "SessionBus.h"
+#include "platform/qt/desktop/SessionBus.h"
 
 #include <sys/stat.h>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "DesktopSession.h"
+#include "platform/qt/desktop/DesktopSession.h"
 
 namespace pt::qt {
 

@@ -1,4 +1,4 @@
-#include "SwayWallpaper.h"
+#include "platform/qt/desktop/SwayWallpaper.h"
 
 #include <QProcess>
 

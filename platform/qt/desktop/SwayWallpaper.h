@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "WallpaperSetter.h"
+#include "platform/qt/desktop/WallpaperSetter.h"
 
 namespace pt::qt {
 

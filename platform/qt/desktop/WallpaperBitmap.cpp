@@ -1,4 +1,4 @@
-#include "WallpaperBitmap.h"
+#include "platform/qt/desktop/WallpaperBitmap.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Codec.h"
-#include "QtPictureReader.h"
+#include "codec/Codec.h"
+#include "codec/qt/QtPictureReader.h"
 
 namespace pt::qt {
 
@@ -96,7 +96,7 @@ QImage WallpaperBitmap::Read(QSize drawnAtMost) {
     if (!ok_) return {};
     if (!own_) {
         // Every bitmap within the pixel limit, whatever read before.
-        qtimage::AllowLargestPictures();
+        codec::AllowLargestPictures();
         QImage picture;
         if (!picture.load(QString::fromStdString(file_))) return {};
         return picture;

@@ -1,4 +1,4 @@
-#include "X11RootWallpaper.h"
+#include "platform/qt/desktop/X11RootWallpaper.h"
 
 #include <xcb/xcb.h>
 
@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "WallpaperBitmap.h"
-#include "XcbReplies.h"
+#include "platform/qt/desktop/WallpaperBitmap.h"
+#include "platform/qt/desktop/XcbReplies.h"
 
 namespace pt::qt {
 

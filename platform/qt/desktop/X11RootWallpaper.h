@@ -10,8 +10,8 @@
 #include <QSize>
 #include <vector>
 
-#include "WallpaperSetter.h"
-#include "X11Scene.h"  // the monitors
+#include "platform/qt/desktop/WallpaperSetter.h"
+#include "platform/qt/desktop/X11Scene.h"  // the monitors
 
 namespace pt::qt {
 

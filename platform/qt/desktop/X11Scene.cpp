@@ -1,4 +1,4 @@
-#include "X11Scene.h"
+#include "platform/qt/desktop/X11Scene.h"
 
 #include <xcb/randr.h>
 #include <xcb/xinerama.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "XcbReplies.h"
+#include "platform/qt/desktop/XcbReplies.h"
 
 namespace pt::qt {
 

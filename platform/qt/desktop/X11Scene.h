@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "DesktopSession.h"
+#include "platform/qt/desktop/DesktopSession.h"
 
 namespace pt::qt {
 

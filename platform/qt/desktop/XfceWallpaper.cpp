@@ -1,4 +1,4 @@
-#include "XfceWallpaper.h"
+#include "platform/qt/desktop/XfceWallpaper.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "DBusCall.h"
+#include "platform/qt/desktop/DBusCall.h"
 
 namespace pt::qt {
 

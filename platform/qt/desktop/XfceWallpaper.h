@@ -3,9 +3,9 @@
 
 #include <QStringList>
 
-#include "DBusCall.h"
-#include "DesktopWait.h"
-#include "WallpaperSetter.h"
+#include "platform/qt/desktop/DBusCall.h"
+#include "platform/qt/desktop/DesktopWait.h"
+#include "platform/qt/desktop/WallpaperSetter.h"
 
 namespace pt::qt {
 

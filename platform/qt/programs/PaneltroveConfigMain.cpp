@@ -2,15 +2,15 @@
 // no arguments.
 #include <QApplication>
 
-#include "ConfigTool.h"
-#include "Fonts.h"
-#include "PosixDrives.h"
-#include "PosixFileSystem.h"
-#include "QtBoundary.h"
-#include "QtMessageBox.h"
-#include "QtPaneltroveConfigView.h"
-#include "QtSettingsStore.h"
-#include "Translations.h"
+#include "config/ConfigTool.h"
+#include "platform/qt/services/PosixDrives.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/QtSettingsStore.h"
+#include "platform/qt/windows/Fonts.h"
+#include "platform/qt/windows/QtBoundary.h"
+#include "platform/qt/windows/QtMessageBox.h"
+#include "platform/qt/windows/QtPaneltroveConfigView.h"
+#include "platform/qt/windows/Translations.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DlLibraryLoader.h"
+#include "platform/qt/services/DlLibraryLoader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/LibraryLoader.h"
+#include "shared/services/LibraryLoader.h"
 
 namespace pt::qt {
 

@@ -1,4 +1,4 @@
-#include "GmFallbackLoader.h"
+#include "platform/qt/services/GmFallbackLoader.h"
 
 #include <magick/api.h>
 
@@ -9,11 +9,11 @@
 #include <new>
 #include <vector>
 
-#include "ByteReader.h"
-#include "Codec.h"
-#include "Complete.h"
-#include "QtBitmapHandle.h"
-#include "Sniff.h"
+#include "codec/ByteReader.h"
+#include "codec/Codec.h"
+#include "codec/Complete.h"
+#include "codec/Sniff.h"
+#include "platform/qt/services/QtBitmapHandle.h"
 
 namespace pt::qt {
 

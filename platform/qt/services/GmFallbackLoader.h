@@ -5,7 +5,7 @@
 // memory.
 #pragma once
 
-#include "platform/Pictures.h"
+#include "shared/services/Pictures.h"
 
 namespace pt::qt {
 

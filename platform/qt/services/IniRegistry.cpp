@@ -1,4 +1,4 @@
-#include "IniRegistry.h"
+#include "platform/qt/services/IniRegistry.h"
 
 #include <glib.h>
 

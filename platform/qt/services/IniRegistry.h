@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Registry.h"
+#include "shared/services/Registry.h"
 
 namespace pt::qt {
 

@@ -1,4 +1,4 @@
-#include "IniText.h"
+#include "platform/qt/services/IniText.h"
 
 #include <QString>
 #include <cstdint>

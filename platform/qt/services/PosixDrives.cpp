@@ -1,4 +1,4 @@
-#include "PosixDrives.h"
+#include "platform/qt/services/PosixDrives.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <set>
 
-#include "PosixErrors.h"
-#include "Text.h"
+#include "platform/qt/services/PosixErrors.h"
+#include "shared/Text.h"
 
 namespace pt::qt {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Drives.h"
-#include "platform/FileSystem.h"
+#include "shared/services/Drives.h"
+#include "shared/services/FileSystem.h"
 
 namespace pt::qt {
 

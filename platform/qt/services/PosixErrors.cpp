@@ -1,4 +1,4 @@
-#include "PosixErrors.h"
+#include "platform/qt/services/PosixErrors.h"
 
 #include <cerrno>
 

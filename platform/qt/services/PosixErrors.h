@@ -1,7 +1,7 @@
 // Turns an errno value into the system's run-time error.
 #pragma once
 
-#include "RuntimeError.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::qt {
 

@@ -1,4 +1,4 @@
-#include "PosixFileSystem.h"
+#include "platform/qt/services/PosixFileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <memory>
 
-#include "PosixErrors.h"
-#include "TemporaryFiles.h"
-#include "Text.h"
+#include "platform/qt/services/PosixErrors.h"
+#include "shared/TemporaryFiles.h"
+#include "shared/Text.h"
 
 namespace pt::qt {
 

@@ -2,7 +2,7 @@
 // as the program folder, the Pictures folder for the Windows directory.
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "shared/services/FileSystem.h"
 
 namespace pt::qt {
 

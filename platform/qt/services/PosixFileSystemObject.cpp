@@ -1,4 +1,4 @@
-#include "PosixFileSystemObject.h"
+#include "platform/qt/services/PosixFileSystemObject.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "PosixErrors.h"
-#include "PosixFileSystem.h"
+#include "platform/qt/services/PosixErrors.h"
+#include "platform/qt/services/PosixFileSystem.h"
 
 namespace pt::qt {
 

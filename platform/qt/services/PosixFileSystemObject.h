@@ -2,7 +2,7 @@
 // and errors of the scripting object.
 #pragma once
 
-#include "platform/FileSystemObject.h"
+#include "shared/services/FileSystemObject.h"
 
 namespace pt::qt {
 

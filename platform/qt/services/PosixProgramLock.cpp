@@ -1,4 +1,4 @@
-#include "PosixProgramLock.h"
+#include "platform/qt/services/PosixProgramLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "PosixErrors.h"
+#include "platform/qt/services/PosixErrors.h"
 
 namespace pt::qt {
 

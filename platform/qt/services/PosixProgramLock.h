@@ -2,7 +2,7 @@
 // process inherits, so that only the ending of this process lets it go.
 #pragma once
 
-#include "platform/ProgramLock.h"
+#include "shared/services/ProgramLock.h"
 
 namespace pt::qt {
 

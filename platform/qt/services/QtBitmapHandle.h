@@ -6,7 +6,7 @@
 #include <QImage>
 #include <utility>
 
-#include "platform/Pictures.h"
+#include "shared/services/Pictures.h"
 
 namespace pt::qt {
 

@@ -1,4 +1,4 @@
-#include "QtPictures.h"
+#include "platform/qt/services/QtPictures.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,13 +6,13 @@
 #include <QString>
 #include <cerrno>
 
-#include "BmpWriter.h"
-#include "ByteReader.h"
-#include "Complete.h"
-#include "PosixErrors.h"
-#include "QtBitmapHandle.h"
-#include "QtPictureReader.h"
-#include "RuntimeError.h"
+#include "codec/BmpWriter.h"
+#include "codec/ByteReader.h"
+#include "codec/Complete.h"
+#include "codec/qt/QtPictureReader.h"
+#include "platform/qt/services/PosixErrors.h"
+#include "platform/qt/services/QtBitmapHandle.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::qt {
 
@@ -23,8 +23,8 @@ PicturePtr QtPictureFiles::LoadPicture(const std::string& path) {
     ::close(fd);
 
     QImage image;
-    switch (qtimage::ReadPicture(
-        QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), image)) {
+    switch (codec::ReadPicture(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())),
+                               image)) {
         case codec::kOk:
             return std::make_shared<QtPicture>(std::move(image));
         case codec::kTooLarge:
@@ -49,7 +49,7 @@ void QtPictureFiles::SavePicture(const PicturePtr& picture, const std::string& p
     const auto* qt = dynamic_cast<const QtPicture*>(picture.get());
     if (!qt || qt->image().isNull()) throw RuntimeError(kInvalidPicture);
     codec::BmpFile bitmap(path);
-    codec::Status s = qtimage::WriteBitmap(qt->image(), bitmap);
+    codec::Status s = codec::WriteBitmap(qt->image(), bitmap);
     if (s == codec::kOk) s = bitmap.Commit();
     if (s == codec::kOk) return;
     if (s == codec::kTooLarge) throw RuntimeError(kOutOfMemory);

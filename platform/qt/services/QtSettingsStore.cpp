@@ -1,4 +1,4 @@
-#include "QtSettingsStore.h"
+#include "platform/qt/services/QtSettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "IniText.h"
-#include "RuntimeError.h"
+#include "platform/qt/services/IniText.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::qt {
 

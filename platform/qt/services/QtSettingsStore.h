@@ -4,7 +4,7 @@
 // key and keeps every other line, comments included.
 #pragma once
 
-#include "platform/SettingsStore.h"
+#include "shared/services/SettingsStore.h"
 
 namespace pt::qt {
 

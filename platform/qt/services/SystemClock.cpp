@@ -1,4 +1,4 @@
-#include "SystemClock.h"
+#include "platform/qt/services/SystemClock.h"
 
 #include <chrono>
 #include <ctime>

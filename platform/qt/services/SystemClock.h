@@ -1,7 +1,7 @@
 // Local time and waiting, from the C library.
 #pragma once
 
-#include "platform/Clock.h"
+#include "shared/services/Clock.h"
 
 namespace pt::qt {
 

@@ -1,9 +1,9 @@
-#include "Emblem.h"
+#include "platform/qt/windows/Emblem.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-#include "EmblemLayout.h"
+#include "config/EmblemLayout.h"
 
 namespace pt::qt {
 

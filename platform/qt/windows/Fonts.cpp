@@ -1,8 +1,8 @@
-#include "Fonts.h"
+#include "platform/qt/windows/Fonts.h"
 
 #include <fontconfig/fontconfig.h>
 
-#include "FontAliases.h"  // generated from packaging/fontconfig: kFontAliases
+#include "platform/qt/windows/FontAliases.h"  // generated from packaging/fontconfig: kFontAliases
 
 namespace pt::qt {
 

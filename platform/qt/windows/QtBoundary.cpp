@@ -1,4 +1,4 @@
-#include "QtBoundary.h"
+#include "platform/qt/windows/QtBoundary.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "QtMessageBox.h"
-#include "RuntimeError.h"
+#include "platform/qt/windows/QtMessageBox.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::qt {
 

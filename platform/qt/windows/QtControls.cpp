@@ -1,4 +1,4 @@
-#include "QtControls.h"
+#include "platform/qt/windows/QtControls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <optional>
 
-#include "Twips.h"
+#include "platform/qt/windows/Twips.h"
 
 namespace pt::qt {
 

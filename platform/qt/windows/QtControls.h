@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "WindowLayout.h"
+#include "shared/WindowLayout.h"
 
 class QWidget;
 

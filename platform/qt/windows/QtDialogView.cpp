@@ -1,4 +1,4 @@
-#include "QtDialogView.h"
+#include "platform/qt/windows/QtDialogView.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -6,10 +6,10 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "Dialog.h"
-#include "DialogLayout.h"
-#include "QtBoundary.h"
-#include "Twips.h"
+#include "config/Dialog.h"
+#include "config/DialogLayout.h"
+#include "platform/qt/windows/QtBoundary.h"
+#include "platform/qt/windows/Twips.h"
 
 namespace pt::qt {
 

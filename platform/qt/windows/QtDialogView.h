@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "DialogView.h"
-#include "QtControls.h"
+#include "config/DialogView.h"
+#include "platform/qt/windows/QtControls.h"
 
 class QComboBox;
 

@@ -1,4 +1,4 @@
-#include "QtMessageBox.h"
+#include "platform/qt/windows/QtMessageBox.h"
 
 #include <QAbstractButton>
 #include <QIcon>

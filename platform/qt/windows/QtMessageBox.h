@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/MessageBox.h"
+#include "shared/services/MessageBox.h"
 
 class QWidget;
 

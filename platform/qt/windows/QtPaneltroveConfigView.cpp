@@ -1,15 +1,15 @@
-#include "QtPaneltroveConfigView.h"
+#include "platform/qt/windows/QtPaneltroveConfigView.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "Emblem.h"
-#include "PaneltroveConfigForm.h"
-#include "PaneltroveConfigLayout.h"
-#include "QtBoundary.h"
-#include "QtDialogView.h"
-#include "Twips.h"
+#include "config/PaneltroveConfigForm.h"
+#include "config/PaneltroveConfigLayout.h"
+#include "platform/qt/windows/Emblem.h"
+#include "platform/qt/windows/QtBoundary.h"
+#include "platform/qt/windows/QtDialogView.h"
+#include "platform/qt/windows/Twips.h"
 
 namespace pt::qt {
 

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "PaneltroveConfigView.h"
-#include "QtControls.h"
+#include "config/PaneltroveConfigView.h"
+#include "platform/qt/windows/QtControls.h"
 
 class QLineEdit;
 class QRadioButton;

@@ -1,4 +1,4 @@
-#include "QtPaneltroveForm.h"
+#include "platform/qt/windows/QtPaneltroveForm.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "Paneltrove.xpm"  // paneltrove_xpm, the icon
-#include "PaneltroveFormLayout.h"
-#include "QtBoundary.h"
-#include "Twips.h"
+#include "changer/PaneltroveFormLayout.h"
+#include "packaging/icons/Paneltrove.xpm"  // paneltrove_xpm, the icon
+#include "platform/qt/windows/QtBoundary.h"
+#include "platform/qt/windows/Twips.h"
 
 namespace pt::qt {
 

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "PaneltroveFormView.h"
-#include "QtControls.h"
+#include "changer/PaneltroveFormView.h"
+#include "platform/qt/windows/QtControls.h"
 
 class QLabel;
 class QTimer;

@@ -1,4 +1,4 @@
-#include "Translations.h"
+#include "platform/qt/windows/Translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

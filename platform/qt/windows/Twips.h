@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "WindowLayout.h"
+#include "shared/WindowLayout.h"
 
 namespace pt::qt {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "Text.h"
+#include "shared/Text.h"
 
 namespace pt {
 
