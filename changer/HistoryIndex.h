@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "changer/GrowingArray.h"
-#include "changer/Recursive.h"
+#include "changer/PathList.h"
 
 namespace pt {
 

@@ -1,17 +1,13 @@
+// The Wall module's wallpaper change: the picture picked turned into the wallpaper.
 #include "changer/Wall.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "changer/HistoryIndex.h"
 #include "changer/PictureLimits.h"
-#include "changer/Prefetch.h"
 #include "shared/RuntimeError.h"
 #include "shared/TemporaryFiles.h"
 #include "shared/Text.h"
@@ -67,141 +63,6 @@ std::string KeepAside(FileSystem& files, const std::string& programFolder,
 }
 
 }  // namespace
-
-std::string Wall::SelectNextPicture() {
-    std::string result;
-    try {
-        const std::size_t count = ScanSourceFolder();
-        // The history stays in place until the new one replaces it, so an error on the
-        // way leaves the rotation state as it was.
-        const std::string historyPath = JoinPath(s_.files.ProgramFolder(), kHistoryFileName);
-        const PathList& listed = ReadListedPaths(count);
-        HistoryIndex history(listed);
-        ReadHistory(historyPath, history);
-        std::vector<PictureRow> table = JoinWithHistory(listed, history);
-        Shuffle(table);
-        PictureRow& pick = table[OldestRow(table)];
-        result = listed[pick.path];
-        const std::string now = FormatStamp(s_.clock.Now());
-        pick = {now.data(), static_cast<std::uint32_t>(now.size()), pick.path};
-        s_.files.ReplaceTextFileInPieces(historyPath, HistoryText(table, listed));
-    } catch (...) {
-        const RuntimeError e = ErrorInFlight();
-        s_.messages.Show("Error: " + e.description(), kChangerTitle);
-    }
-    return result;
-}
-
-std::size_t Wall::ScanSourceFolder() {
-    s_.scanner.ResetFileList();
-    const std::string sourceDir = s_.conf.GetSourceDir();
-    const std::int32_t n = ToLong(s_.scanner.ScanFolder(sourceDir));
-    if (n < 0) {
-        s_.messages.Show("File Error", kChangerTitle);
-        EndProgram();
-    }
-    if (n == 0) {
-        s_.messages.Show("No Image file(supported) found", kChangerTitle);
-        EndProgram();
-    }
-    return static_cast<std::size_t>(n);
-}
-
-const PathList& Wall::ReadListedPaths(std::size_t count) {
-    // The rows number their paths in 32 bits.
-    if (count > UINT32_MAX) throw RuntimeError(kOutOfMemory);
-    return s_.scanner.ListedFiles();
-}
-
-void Wall::ReadHistory(const std::string& historyPath, HistoryIndex& history) {
-    if (!s_.listing.NormalFilePresent(historyPath)) return;
-    s_.files.ReadTextFileInPieces(historyPath,
-                                  [&history](std::string_view lines) { history.Read(lines); });
-}
-
-std::vector<Wall::PictureRow> Wall::JoinWithHistory(const PathList& paths,
-                                                    const HistoryIndex& history) {
-    std::vector<PictureRow> table;
-    table.reserve(paths.size());
-    for (std::size_t r = 0; r < paths.size(); ++r) {
-        std::string_view stamp = history.StampOf(r);
-        if (stamp.empty()) stamp = kNeverShown;
-        // A stamp is a part of a history line, which the index keeps below 4 GB.
-        table.push_back({stamp.data(), static_cast<std::uint32_t>(stamp.size()),
-                         static_cast<std::uint32_t>(r)});
-    }
-    return table;
-}
-
-void Wall::Shuffle(std::vector<PictureRow>& table) {
-    // The draws are taken kAhead rows early, in the same order, so that the rows they
-    // name can be fetched before they change places. The draws waiting, by row modulo
-    // kAhead:
-    constexpr std::size_t kAhead = 16;
-    std::size_t drawn[kAhead];
-    const std::size_t n = table.size();
-    auto draw = [&](std::size_t i) {
-        drawn[i % kAhead] =
-            static_cast<std::size_t>(std::floor(static_cast<double>(n) * s_.random.Next()));
-        Prefetch(&table[drawn[i % kAhead]]);
-    };
-    for (std::size_t i = 0; i < n && i < kAhead; ++i) draw(i);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::swap(table[i], table[drawn[i % kAhead]]);
-        if (i + kAhead < n) draw(i + kAhead);
-    }
-}
-
-std::size_t Wall::OldestRow(const std::vector<PictureRow>& table) {
-    // The stamps lie all over the stamps that the history gave: those ahead are fetched
-    // early.
-    constexpr std::size_t kAhead = 16;
-    std::size_t best = 0;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i + kAhead < table.size()) Prefetch(table[i + kAhead].stamp);
-        if (table[best].Stamp() > table[i].Stamp()) best = i;
-    }
-    return best;
-}
-
-TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathList& paths) {
-    // Pieces of about a megabyte: few writes, and a piece stays in the cache (one write of
-    // a whole long text costs several times the writes of its pieces).
-    constexpr std::size_t kPiece = 1 << 20;
-    // Each row's path and stamp stand in places of their own: the rows ahead are fetched
-    // in two steps, where the path is kept and then the path and the stamp themselves.
-    constexpr std::size_t kAhead = 32, kHalf = kAhead / 2;
-    return [&table, &paths, row = std::size_t(0), piece = std::string()]() mutable {
-        if (piece.empty()) piece.resize(kPiece);
-        std::size_t used = 0;
-        for (; row < table.size(); ++row) {
-            if (row + kAhead < table.size()) paths.FetchBounds(table[row + kAhead].path);
-            if (row + kHalf < table.size()) {
-                const std::string_view path = paths[table[row + kHalf].path];
-                Prefetch(path.data());
-                Prefetch(path.data() + path.size());  // a path can span two cache lines
-                Prefetch(table[row + kHalf].stamp);
-            }
-            const std::string_view path = paths[table[row].path];
-            const std::string_view stamp = table[row].Stamp();
-            const std::size_t length = path.size() + 1 + stamp.size() + 2;
-            if (used + length > piece.size()) {
-                if (used > 0) break;
-                piece.resize(length);  // a line longer than a piece is a piece
-            }
-            char* at = piece.data() + used;
-            std::memcpy(at, path.data(), path.size());
-            at += path.size();
-            *at++ = '\t';
-            std::memcpy(at, stamp.data(), stamp.size());
-            at += stamp.size();
-            *at++ = '\r';
-            *at++ = '\n';
-            used += length;
-        }
-        return std::string_view(piece).substr(0, used);
-    };
-}
 
 void Wall::ChangeWallpaper() {
     std::string picture = SelectNextPicture();
