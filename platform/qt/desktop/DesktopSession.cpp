@@ -4,12 +4,16 @@
 #include <QScreen>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/qt/desktop/GSettingsWallpaper.h"
 #include "platform/qt/desktop/PcmanfmWallpaper.h"
 #include "platform/qt/desktop/PlasmaWallpaper.h"
 #include "platform/qt/desktop/SwayWallpaper.h"
+#include "platform/qt/desktop/SwaybgWallpaper.h"
+#include "platform/qt/desktop/WaylandCompositor.h"
 #include "platform/qt/desktop/X11RootWallpaper.h"
 #include "platform/qt/desktop/X11Scene.h"
 #include "platform/qt/desktop/XfceWallpaper.h"
@@ -46,33 +50,68 @@ std::string PrimaryMonitorName() {
     return screen ? screen->name().toStdString() : std::string();
 }
 
-// Says why the root window's wallpaper would not be seen.
-class HiddenRoot : public WallpaperSetter {
+// A session whose wallpaper the changer cannot set: says why.
+class Refusal : public WallpaperSetter {
 public:
-    explicit HiddenRoot(std::string program) : program_(std::move(program)) {}
-    std::string Name() const override { return program_; }
+    Refusal(std::string name, std::string why) : name_(std::move(name)), why_(std::move(why)) {}
+    std::string Name() const override { return name_; }
     FileForm Form() const override { return FileForm::kAsGiven; }
-    SetterAnswer Set(const std::string&, Placement) override {
-        return {false, program_ +
-                           " がデスクトップを描いているため、ルートウィンドウの壁紙は見えません。"
-                           "このデスクトップの壁紙の設定には対応していません。"};
-    }
+    SetterAnswer Set(const std::string&, Placement) override { return {false, why_}; }
 
 private:
-    std::string program_;
+    std::string name_;
+    std::string why_;
 };
+
+std::unique_ptr<WallpaperSetter> HiddenRoot(const std::string& program) {
+    return std::make_unique<Refusal>(
+        program, program +
+                     " がデスクトップを描いているため、ルートウィンドウの壁紙は見えません。"
+                     "このデスクトップの壁紙の設定には対応していません。");
+}
+
+// True when the X server is Xwayland: it has the XWAYLAND extension.
+bool IsXwayland(xcb_connection_t* c) {
+    constexpr std::string_view kName = "XWAYLAND";
+    std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+        xcb_query_extension_reply(
+            c, xcb_query_extension(c, static_cast<std::uint16_t>(kName.size()), kName.data()),
+            nullptr),
+        &std::free);
+    return reply && reply->present;
+}
 
 std::unique_ptr<WallpaperSetter> X11Setter() {
     std::optional<RootCover> cover;
+    bool xwayland = false;
     {
         X11Display x({});
-        if (x.open()) cover = WhatCoversTheRoot(ReadScene(x.connection(), x.screen()));
+        if (x.open()) {
+            cover = WhatCoversTheRoot(ReadScene(x.connection(), x.screen()));
+            xwayland = IsXwayland(x.connection());
+        }
+    }
+    if (cover && cover->kind != SessionKind::kNone && cover->kind != SessionKind::kX11) {
+        return MakeSetter(cover->kind);
+    }
+    if (xwayland) {
+        return std::make_unique<Refusal>(
+            "Xwayland",
+            "この X ディスプレイは Wayland のセッションの Xwayland で、ルートウィンドウは画面に"
+            "出ません。Wayland のセッションの壁紙の仕組みが必要です (このプログラムに "
+            "WAYLAND_DISPLAY が渡されていません)。");
     }
     if (!cover) return std::make_unique<X11RootWallpaper>();
-    if (cover->kind == SessionKind::kNone || cover->kind == SessionKind::kX11) {
-        return std::make_unique<HiddenRoot>(cover->program);
-    }
-    return MakeSetter(cover->kind);
+    return HiddenRoot(cover->program);
+}
+
+std::unique_ptr<WallpaperSetter> WaylandSetter() {
+    const WaylandCompositor compositor = AskWaylandCompositor();
+    if (!compositor.reached) return std::make_unique<Refusal>("Wayland", compositor.problem);
+    if (compositor.Offers(kLayerShell)) return std::make_unique<SwaybgWallpaper>(compositor.name);
+    return std::make_unique<Refusal>(
+        compositor.name, "Wayland のコンポジター " + compositor.name + " はレイヤーシェル (" +
+                             kLayerShell + ") に対応していないため、壁紙を設定できません。");
 }
 
 }  // namespace
@@ -95,9 +134,7 @@ Session DetectSession(const EnvLookup& env) {
         }
     }
     if (Set(env("SWAYSOCK"))) return {SessionKind::kSway, {}};
-    if (Set(env("WAYLAND_DISPLAY"))) {
-        return {SessionKind::kNone, "Wayland (XDG_CURRENT_DESKTOP=" + current.value_or("") + ")"};
-    }
+    if (Set(env("WAYLAND_DISPLAY"))) return {SessionKind::kWayland, {}};
     if (Set(env("DISPLAY"))) return {SessionKind::kX11, {}};
     return {SessionKind::kNone, Set(current) ? "XDG_CURRENT_DESKTOP=" + *current : ""};
 }
@@ -120,6 +157,8 @@ std::unique_ptr<WallpaperSetter> MakeSetter(SessionKind kind) {
             return std::make_unique<PcmanfmWallpaper>(kLxqtDesktop);
         case SessionKind::kSway:
             return std::make_unique<SwayWallpaper>();
+        case SessionKind::kWayland:
+            return WaylandSetter();
         case SessionKind::kX11:
             return X11Setter();
         case SessionKind::kNone:

@@ -1,14 +1,51 @@
 #include "platform/qt/desktop/SwayWallpaper.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QProcess>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/qt/desktop/DesktopWait.h"
+#include "platform/qt/desktop/ProcessInfo.h"
 
 namespace pt::qt {
 
 namespace {
 
 constexpr int kTimeoutMs = 10000;
+constexpr auto kClientComesUp = std::chrono::seconds(5);
+constexpr const char* kBackgroundClient = "swaybg";
 
-const char* ModeFor(Placement placement) {
+// The user whose sway listens on SWAYSOCK; ours when that cannot be told.
+uid_t SwayUser() {
+    const char* path = std::getenv("SWAYSOCK");
+    uid_t user = ::geteuid();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (!path || std::strlen(path) >= sizeof address.sun_path) return user;
+    std::strcpy(address.sun_path, path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return user;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const Peer peer = PeerOf(fd);
+        if (peer.pid > 0) user = peer.user;
+    }
+    ::close(fd);
+    return user;
+}
+
+bool SameMark(const ProcessMark& a, const ProcessMark& b) {
+    return a.pid == b.pid && a.start == b.start;
+}
+
+}  // namespace
+
+const char* SwayMode(Placement placement) {
     switch (placement) {
         case Placement::kTiled:
             return "tile";
@@ -21,8 +58,6 @@ const char* ModeFor(Placement placement) {
     return "center";
 }
 
-}  // namespace
-
 std::optional<QStringList> SwayArguments(const std::string& file, Placement placement) {
     if (file.find("  ") != std::string::npos) return std::nullopt;
     for (unsigned char c : file) {
@@ -31,7 +66,32 @@ std::optional<QStringList> SwayArguments(const std::string& file, Placement plac
         }
     }
     const QString word = "\"'" + QString::fromStdString(file) + "'\"";
-    return QStringList{"output", "*", "bg", word, ModeFor(placement)};
+    return QStringList{"output", "*", "bg", word, SwayMode(placement)};
+}
+
+SetterAnswer SwayWallpaper::BackgroundClientCameUp(const std::vector<ProcessMark>& before,
+                                                   uid_t user) const {
+    std::optional<ProcessMark> started;
+    const auto isNew = [&](const ProcessMark& m) {
+        return std::none_of(before.begin(), before.end(),
+                            [&](const ProcessMark& b) { return SameMark(b, m); });
+    };
+    const bool up = WaitForDesktop(
+        [&] {
+            for (const ProcessMark& m : ProcessesRunning(kBackgroundClient, user)) {
+                if (isNew(m)) started = m;
+            }
+            return started.has_value();
+        },
+        kClientComesUp);
+    if (up) {
+        std::this_thread::sleep_for(settle_);
+        if (StillRuns(*started)) return {true, {}};
+    }
+    return {false, std::string("sway は変更を受け付けましたが、背景を描く ") + kBackgroundClient +
+                       (up ? " がすぐに終了しました。" : " が起動しません。") +
+                       "パッケージ swaybg がインストールされているか、sway の設定の "
+                       "swaybg_command を確かめてください。"};
 }
 
 SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
@@ -39,6 +99,8 @@ SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
     if (!args) {
         return {false, "sway に渡せない文字がパスに含まれています: " + file};
     }
+    const uid_t user = SwayUser();
+    const std::vector<ProcessMark> before = ProcessesRunning(kBackgroundClient, user);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start("swaymsg", *args);
@@ -51,7 +113,7 @@ SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
         return {false, "swaymsg が応答しません。"};
     }
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
-        return {true, {}};
+        return BackgroundClientCameUp(before, user);
     }
     std::string answer = QString::fromUtf8(process.readAll()).trimmed().toStdString();
     if (answer.empty()) answer = "swaymsg の終了コード " + std::to_string(process.exitCode());

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QStringList>
+#include <chrono>
 #include <optional>
+#include <vector>
 
+#include "platform/qt/desktop/ProcessInfo.h"
 #include "platform/qt/desktop/WallpaperSetter.h"
 
 namespace pt::qt {
@@ -17,14 +20,28 @@ namespace pt::qt {
 // placement of its own.
 std::optional<QStringList> SwayArguments(const std::string& file, Placement placement);
 
+// The mode word of swaybg and of sway's "bg": center, tile or stretch; none given is
+// centred.
+const char* SwayMode(Placement placement);
+
 class SwayWallpaper : public WallpaperSetter {
 public:
+    // `settle`: how long the background client that sway starts must keep running.
+    explicit SwayWallpaper(std::chrono::milliseconds settle = std::chrono::milliseconds(1000))
+        : settle_(settle) {}
     std::string Name() const override { return "sway"; }
     // swaybg reads PNG in every build, bitmaps only in some.
     FileForm Form() const override { return FileForm::kPng; }
-    // Runs swaymsg (found on PATH) and waits at most ten seconds; accepted when it ends
-    // with status 0.
+    // Runs swaymsg (found on PATH) and waits at most ten seconds. sway takes the command
+    // also when its background client cannot run, so accepted only when swaymsg ends with
+    // status 0 and then a swaybg of sway's user (the peer of SWAYSOCK, else ours) that was
+    // not running before comes up within a few seconds and still runs after `settle`.
     SetterAnswer Set(const std::string& file, Placement placement) override;
+
+private:
+    SetterAnswer BackgroundClientCameUp(const std::vector<ProcessMark>& before, uid_t user) const;
+
+    std::chrono::milliseconds settle_;
 };
 
 }  // namespace pt::qt
