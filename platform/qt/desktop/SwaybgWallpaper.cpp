@@ -124,12 +124,12 @@ std::string WriteRecord(const fs::path& record, const ProcessMark& mark) {
     const std::string text = BackgroundRecord(mark);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const fs::path temporary = record.parent_path() / TemporaryFileName(TemporaryNumber());
-        const int fd = ::open(temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return std::strerror(errno);
-        const bool written = ::write(fd, text.data(), text.size()) ==
-                             static_cast<ssize_t>(text.size());
+        const bool written =
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         const int error = errno;
         if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), record.c_str()) != 0) {
             const std::string problem = std::strerror(written ? errno : error);
@@ -156,7 +156,7 @@ void EndIfStill(const ProcessMark& mark, const std::string& program) {
 }  // namespace
 
 std::vector<std::string> SwaybgArguments(const std::string& file, Placement placement) {
-    return {"-i", file, "-m", SwayMode(placement)};
+    return {"-i", file, "-m", SwayMode(placement), "-c", "#000000"};
 }
 
 std::string BackgroundRecord(const ProcessMark& mark) {
@@ -196,8 +196,8 @@ SetterAnswer SwaybgWallpaper::Set(const std::string& file, Placement placement) 
         // A client the next run could not find would stay for good: not this one.
         ::kill(started.pid, SIGTERM);
         ::waitpid(started.pid, nullptr, 0);
-        return {false, "背景のクライアントの記録 " + record.string() + " を書けません (" +
-                           problem + ")。"};
+        return {false, "背景のクライアントの記録 " + record.string() + " を書けません (" + problem +
+                           ")。"};
     }
     if (earlier && earlier->pid != started.pid && earlier->pid != ::getpid()) {
         EndIfStill(*earlier, fs::path(program).filename().string());

@@ -22,7 +22,6 @@ struct WaylandCompositor {
 // Connects to the compositor that WAYLAND_DISPLAY (in XDG_RUNTIME_DIR) names, reads the
 // globals it announces and disconnects. Waits at most `limit` for its answer; a
 // compositor that does not answer is not reached.
-WaylandCompositor AskWaylandCompositor(
-    std::chrono::milliseconds limit = std::chrono::seconds(5));
+WaylandCompositor AskWaylandCompositor(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 }  // namespace pt::qt

@@ -1,0 +1,362 @@
+// The Wayland sessions for real: a headless sway (wlroots, pixman renderer) asked as any
+// layer-shell compositor and as sway itself, and cage (no layer shell, with Xwayland),
+// each in a runtime folder of the test's own; the screen is read back with grim. A test
+// whose compositor is not installed or does not come up is skipped and says why.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "platform/qt/desktop/DesktopSession.h"
+#include "platform/qt/desktop/LinuxDesktop.h"
+#include "platform/qt/desktop/ProcessInfo.h"
+#include "platform/qt/desktop/SwayWallpaper.h"
+#include "platform/qt/desktop/SwaybgWallpaper.h"
+#include "platform/qt/desktop/WaylandCompositor.h"
+#include "platform/qt/services/IniRegistry.h"
+#include "shared/SystemNames.h"
+#include "tests/desktop/TestSession.h"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+constexpr auto kComeUp = 15s;
+// The compositors refuse to run as root: then they run as nobody.
+constexpr uid_t kNobody = 65534;
+
+// The middle of the screen and a point near its corner, as fractions of its size: a small
+// picture centred leaves the corner black.
+const QPointF kCentre(0.5, 0.5), kCorner(0.02, 0.02);
+
+class WaylandSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Readable by the compositor's user, which starts sway's background client.
+        for (const std::string& dir : {home.path(), In("data"), In("data/Paneltrove")}) {
+            fs::create_directories(dir);
+            ::chmod(dir.c_str(), 0755);
+        }
+        fs::create_directories(In("run"));
+        ::chmod(In("run").c_str(), 0700);
+        if (::geteuid() == 0) {
+            if (::chown(In("run").c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "chown";
+        }
+        for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "DISPLAY", "XDG_CURRENT_DESKTOP",
+                                 "WAYLAND_SOCKET"}) {
+            unsetenv(name);
+        }
+        const std::pair<const char*, std::string> env[] = {
+            {"HOME", home.path()},
+            {"XDG_CONFIG_HOME", In("config")},
+            {"XDG_DATA_HOME", In("data")},
+            {"XDG_RUNTIME_DIR", In("run")},
+            {"WLR_BACKENDS", "headless"},
+            {"WLR_RENDERER", "pixman"},
+            {"WLR_LIBINPUT_NO_DEVICES", "1"},
+        };
+        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+    }
+
+    void TearDown() override {
+        // The background client our change started is not a child of the compositor.
+        if (std::optional<qt::ProcessMark> m = Recorded(); m && qt::StillRuns(*m)) {
+            ::kill(m->pid, SIGTERM);
+            ::waitpid(m->pid, nullptr, 0);
+        }
+        sessionClient.reset();
+        compositor.reset();
+    }
+
+    // Starts the compositor (as nobody when we are root) and waits for its socket.
+    bool StartCompositor(std::vector<std::string> argv) {
+        if (!test::OnPath(argv[0])) return false;
+        if (::geteuid() == 0) {
+            argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534",
+                                       "--clear-groups"});
+        }
+        compositor.emplace(argv, -1);
+        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
+        do {
+            for (const auto& e : fs::directory_iterator(In("run"))) {
+                const std::string n = e.path().filename().string();
+                if (n.starts_with("wayland-") && !n.ends_with(".lock")) socket = n;
+                if (n.starts_with("sway-ipc.")) swaySocket = e.path().string();
+            }
+            if (!socket.empty()) return true;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    // labwc, else sway (asked as any compositor); its name, or empty text.
+    std::string StartLayerShellCompositor() {
+        std::string name;
+        if (test::OnPath("labwc")) {
+            fs::create_directories(In("labwc"));
+            std::ofstream(In("labwc/rc.xml")) << "<labwc_config></labwc_config>\n";
+            ::chmod(In("labwc").c_str(), 0755);
+            if (StartCompositor({"labwc", "-C", In("labwc")})) name = "labwc";
+        }
+        if (name.empty() && StartSway("")) name = "sway";
+        if (!name.empty()) setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+        return name;
+    }
+
+    // sway 1.9 and later, built on the wlroots scene graph, like labwc.
+    static bool SwayStacksTheNewestOnTop() {
+        std::unique_ptr<FILE, decltype(&::pclose)> pipe(::popen("sway --version", "r"), &::pclose);
+        int major = 0, minor = 0;
+        return pipe && std::fscanf(pipe.get(), "sway version %d.%d", &major, &minor) == 2 &&
+               (major > 1 || (major == 1 && minor >= 9));
+    }
+
+    bool StartSway(const std::string& config) {
+        std::ofstream(In("sway.conf")) << "output HEADLESS-1 mode 320x240\n" << config;
+        ::chmod(In("sway.conf").c_str(), 0644);
+        return StartCompositor({"sway", "-c", In("sway.conf")});
+    }
+
+    QImage Screen() {
+        const std::string shot = In("screen.png");
+        fs::remove(shot);
+        if (test::Run({"grim", "-t", "png", shot}) != 0) return {};
+        return QImage(QString::fromStdString(shot));
+    }
+
+    // Waits until the screen shows each colour at its point (a fraction of the screen's
+    // size, as compositors choose their headless output's size); the last screen is saved.
+    bool Shows(const std::vector<std::pair<QPointF, QColor>>& fractions, const std::string& name) {
+        const auto at = [](const QImage& screen, QPointF f) {
+            return QPoint(static_cast<int>(f.x() * screen.width()),
+                          static_cast<int>(f.y() * screen.height()));
+        };
+        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
+        QImage screen;
+        for (;;) {
+            screen = Screen();
+            bool all = !screen.isNull();
+            for (const auto& [f, colour] : fractions) {
+                all = all && QColor(screen.pixel(at(screen, f))) == colour;
+            }
+            if (all || std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        screen.save(QString::fromStdString(test::ScreenshotFolder() + "/" + name + ".png"));
+        for (const auto& [f, colour] : fractions) {
+            const QColor seen = screen.isNull() ? QColor() : QColor(screen.pixel(at(screen, f)));
+            if (seen != colour) {
+                ADD_FAILURE() << name << ": at " << f.x() << "," << f.y() << " of the screen "
+                              << seen.name().toStdString() << " instead of "
+                              << colour.name().toStdString();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One change as a run makes it: the placement values, then the desktop service.
+    std::int32_t Change(const std::string& tile, const std::string& style) {
+        qt::IniRegistry registry(In("config/Paneltrove/Registry.ini"));
+        for (const auto& [name, value] :
+             {std::pair<std::string, std::string>{kTileWallpaperValue, tile},
+              std::pair<std::string, std::string>{kWallpaperStyleValue, style}}) {
+            RegistryKey key = 0;
+            registry.CreateKey(kHkeyCurrentUser, kDesktopSubkey, key);
+            registry.SetValueEx(key, name, 0, kRegSz, value, 2 * value.size());
+            registry.CloseKey(key);
+        }
+        qt::LinuxDesktop desktop(registry);
+        const std::int32_t r = desktop.SystemParametersInfo(20, 0, bitmap, 3);
+        failure = desktop.LastFailure();
+        return r;
+    }
+
+    // 40 x 30 in one colour.
+    void Picture(QColor colour) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(bitmap), "BMP"));
+        ::chmod(bitmap.c_str(), 0644);
+    }
+
+    std::optional<qt::ProcessMark> Recorded() const {
+        std::ifstream in(In("data/Paneltrove/") + kBackgroundFileName);
+        std::stringstream s;
+        s << in.rdbuf();
+        return qt::ParseBackgroundRecord(s.str());
+    }
+
+    void Record(const qt::ProcessMark& mark) const {
+        std::ofstream(In("data/Paneltrove/") + kBackgroundFileName) << qt::BackgroundRecord(mark);
+    }
+
+    std::string In(const std::string& name) const { return home.path() + "/" + name; }
+
+    test::Reaper reaper;
+    test::TempFolder home;
+    const std::string bitmap = In("data/Paneltrove/Paneltrove.bmp");
+    std::string socket, swaySocket;
+    std::optional<test::Child> compositor;
+    std::optional<test::Child> sessionClient;  // the session's own background client
+    DesktopFailure failure;
+};
+
+// Neither SWAYSOCK nor XDG_CURRENT_DESKTOP: the compositor is asked for its globals.
+TEST_F(WaylandSession, ALayerShellCompositorShowsEachChangeAndOnlyOurEarlierClientIsEnded) {
+    if (!test::OnPath("swaybg") || !test::OnPath("grim")) GTEST_SKIP() << "swaybg or grim";
+    const std::string name = StartLayerShellCompositor();
+    if (name.empty()) GTEST_SKIP() << "no layer-shell compositor came up headless";
+    const qt::WaylandCompositor asked = qt::AskWaylandCompositor();
+    ASSERT_TRUE(asked.reached) << asked.problem;
+    EXPECT_TRUE(asked.Offers(qt::kLayerShell));
+    EXPECT_EQ(asked.name, name);
+
+    // Records that no longer name a client of ours: a swaybg with another start, a
+    // program that is not swaybg. Neither is ended.
+    sessionClient.emplace(std::vector<std::string>{"swaybg", "-c", "#ffff00"}, -1);
+    test::Child other({"sleep", "60"}, -1);
+    std::this_thread::sleep_for(200ms);
+    const std::optional<qt::ProcessMark> own = qt::MarkOf(sessionClient->pid());
+    const std::optional<qt::ProcessMark> sleeper = qt::MarkOf(other.pid());
+    ASSERT_TRUE(own && sleeper);
+    Picture(Qt::blue);
+    std::vector<qt::ProcessMark> ours;
+    for (const qt::ProcessMark& record : {qt::ProcessMark{own->pid, own->start + 1}, *sleeper}) {
+        Record(record);
+        ASSERT_EQ(Change("0", "0"), 1) << failure.answer;
+        EXPECT_TRUE(qt::StillRuns(record.pid == own->pid ? *own : *sleeper));
+        ASSERT_TRUE(Recorded());
+        ours.push_back(*Recorded());
+    }
+    sessionClient.reset();
+    for (const qt::ProcessMark& m : ours) {
+        ASSERT_TRUE(qt::StillRuns(m));
+        ::kill(m.pid, SIGTERM);
+        ::waitpid(m.pid, nullptr, 0);
+    }
+
+    // Each placement shown; our earlier client ended with each change.
+    Picture(Qt::blue);
+    ASSERT_EQ(Change("0", "0"), 1) << failure.answer;
+    EXPECT_TRUE(Shows({{kCentre, Qt::blue}, {kCorner, Qt::black}}, "wayland-layer-shell-centred"));
+    const std::optional<qt::ProcessMark> first = Recorded();
+    Picture(Qt::green);
+    ASSERT_EQ(Change("1", "0"), 1) << failure.answer;
+    EXPECT_TRUE(Shows({{kCentre, Qt::green}, {kCorner, Qt::green}}, "wayland-layer-shell-tiled"));
+    Picture(Qt::red);
+    ASSERT_EQ(Change("0", "2"), 1) << failure.answer;
+    EXPECT_TRUE(Shows({{kCentre, Qt::red}, {kCorner, Qt::red}}, "wayland-layer-shell-stretched"));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(qt::StillRuns(*first));
+}
+
+// The session's own background client started first (as the compositor's autostart does):
+// ours, the newer one on the same layer, is the one shown, and the session's stays.
+TEST_F(WaylandSession, OurClientIsShownAboveTheSessionsOwn) {
+    if (!test::OnPath("swaybg") || !test::OnPath("grim")) GTEST_SKIP() << "swaybg or grim";
+    const std::string name = StartLayerShellCompositor();
+    if (name.empty()) GTEST_SKIP() << "no layer-shell compositor came up headless";
+    if (name == "sway" && !SwayStacksTheNewestOnTop()) {
+        GTEST_SKIP() << "this sway (before 1.9) stacks the oldest background surface on top; "
+                        "sway itself is driven through swaymsg, never through our client";
+    }
+    sessionClient.emplace(std::vector<std::string>{"swaybg", "-c", "#ffff00"}, -1);
+    ASSERT_TRUE(Shows({{kCentre, Qt::yellow}}, "wayland-session-own"));
+    const std::optional<qt::ProcessMark> own = qt::MarkOf(sessionClient->pid());
+    ASSERT_TRUE(own);
+    Picture(Qt::blue);
+    ASSERT_EQ(Change("0", "2"), 1) << failure.answer;
+    EXPECT_TRUE(Shows({{kCentre, Qt::blue}, {kCorner, Qt::blue}}, "wayland-above-session-own"));
+    EXPECT_TRUE(qt::StillRuns(*own));
+}
+
+TEST_F(WaylandSession, WithoutSwaybgTheAnswerSaysWhatToInstall) {
+    const char* path = std::getenv("PATH");
+    const std::string old = path ? path : "";
+    setenv("PATH", In("run").c_str(), 1);
+    const qt::SetterAnswer a = qt::SwaybgWallpaper("labwc").Set(bitmap, qt::Placement::kTiled);
+    setenv("PATH", old.c_str(), 1);
+    EXPECT_FALSE(a.accepted);
+    EXPECT_THAT(a.answer, HasSubstr("apt install swaybg"));
+    EXPECT_FALSE(fs::exists(In("data/Paneltrove/") + kBackgroundFileName));
+}
+
+// cage offers no layer shell; its X clients see Xwayland, whose root no one sees.
+TEST_F(WaylandSession, CageIsRefusedByNameAndItsXwaylandAloneIsRefused) {
+    const std::string displayFile = In("run/display");
+    if (!StartCompositor({"cage", "--", "sh", "-c",
+                          "xhost +si:localuser:root; echo \"$DISPLAY\" > '" + displayFile +
+                              "'; exec sleep 60"})) {
+        GTEST_SKIP() << "cage did not come up headless";
+    }
+    setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+    ASSERT_EQ(qt::DetectSession().kind, qt::SessionKind::kWayland);
+    ASSERT_EQ(Change("0", "0"), 0);
+    EXPECT_EQ(failure.desktop, "cage");
+    EXPECT_THAT(failure.answer, HasSubstr("zwlr_layer_shell_v1"));
+
+    unsetenv("WAYLAND_DISPLAY");
+    std::string display;
+    for (auto deadline = std::chrono::steady_clock::now() + kComeUp;
+         display.empty() && std::chrono::steady_clock::now() < deadline;) {
+        std::ifstream(displayFile) >> display;
+        std::this_thread::sleep_for(100ms);
+    }
+    if (display.empty()) GTEST_SKIP() << "cage started no Xwayland";
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_EQ(qt::DetectSession().kind, qt::SessionKind::kX11);
+    Picture(Qt::blue);
+    ASSERT_EQ(Change("0", "0"), 0);
+    EXPECT_EQ(failure.desktop, "Xwayland");
+    EXPECT_THAT(failure.answer, HasSubstr("WAYLAND_DISPLAY"));
+}
+
+// sway takes "output * bg" also when its background client cannot run: the screen stays
+// black, and the change must not be claimed.
+TEST_F(WaylandSession, SwayShowsTheChangeAndWithoutItsBackgroundClientIsNotBelieved) {
+    if (!test::OnPath("swaybg") || !test::OnPath("grim")) GTEST_SKIP() << "swaybg or grim";
+    for (const bool runs : {true, false}) {
+        SCOPED_TRACE(runs ? "swaybg runs" : "swaybg cannot run");
+        compositor.reset();
+        socket.clear();
+        swaySocket.clear();
+        fs::remove_all(In("run"));
+        SetUp();
+        if (!StartSway(runs ? "" : "swaybg_command " + In("missing/swaybg") + "\n")) {
+            GTEST_SKIP() << "sway did not come up headless";
+        }
+        setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+        setenv("SWAYSOCK", swaySocket.c_str(), 1);
+        setenv("XDG_CURRENT_DESKTOP", "sway", 1);
+        Picture(Qt::blue);
+        if (runs) {
+            ASSERT_EQ(Change("1", "0"), 1) << failure.answer;
+            EXPECT_TRUE(Shows({{kCentre, Qt::blue}, {kCorner, Qt::blue}}, "sway-tiled"));
+        } else {
+            EXPECT_EQ(Change("1", "0"), 0);
+            EXPECT_EQ(failure.desktop, "sway");
+            EXPECT_THAT(failure.answer, HasSubstr("swaybg_command"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pt
