@@ -121,9 +121,10 @@ protected:
         const std::string script = bin.At("swaymsg");
         const std::string client = bin.At("swaybg");
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << bin.At("args") << "'\n"
-                              << (background ? "cp /bin/sleep '" + client + "'\n'" + client +
-                                                   "' 3 >/dev/null 2>&1 &\n"
-                                             : std::string())
+                              << (background
+                                      ? "cp /bin/sleep '" + client + "'\nWAYLAND_SOCKET=3 '" +
+                                            client + "' 3 >/dev/null 2>&1 &\n"
+                                      : std::string())
                               << "printf '%s' '" << output << "'\nexit " << status << "\n";
         ::chmod(script.c_str(), 0755);
         const char* path = std::getenv("PATH");

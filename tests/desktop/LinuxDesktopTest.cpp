@@ -133,6 +133,7 @@ TEST(Session, IsTakenFromTheCurrentDesktopListThenTheDisplays) {
         {{{"XDG_CURRENT_DESKTOP", "Budgie:GNOME"}}, SessionKind::kGnome},
         {{{"XDG_CURRENT_DESKTOP", "Pantheon"}}, SessionKind::kGnome},
         {{{"XDG_CURRENT_DESKTOP", "Unity:Unity7:ubuntu"}}, SessionKind::kGnome},
+        {{{"XDG_CURRENT_DESKTOP", "GNOME-Flashback:GNOME"}}, SessionKind::kGnomeFlashback},
         {{{"XDG_CURRENT_DESKTOP", "X-Cinnamon"}}, SessionKind::kCinnamon},
         {{{"XDG_CURRENT_DESKTOP", "MATE"}}, SessionKind::kMate},
         {{{"XDG_CURRENT_DESKTOP", "kde"}}, SessionKind::kPlasma},

@@ -2,6 +2,7 @@
 // layer-shell compositor and as sway itself, and cage (no layer shell, with Xwayland),
 // each in a runtime folder of the test's own; the screen is read back with grim. A test
 // whose compositor is not installed or does not come up is skipped and says why.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -59,8 +61,8 @@ protected:
         if (::geteuid() == 0) {
             if (::chown(In("run").c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "chown";
         }
-        for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "DISPLAY", "XDG_CURRENT_DESKTOP",
-                                 "WAYLAND_SOCKET"}) {
+        for (const char* name :
+             {"WAYLAND_DISPLAY", "SWAYSOCK", "DISPLAY", "XDG_CURRENT_DESKTOP", "WAYLAND_SOCKET"}) {
             unsetenv(name);
         }
         const std::pair<const char*, std::string> env[] = {
@@ -89,8 +91,8 @@ protected:
     bool StartCompositor(std::vector<std::string> argv) {
         if (!test::OnPath(argv[0])) return false;
         if (::geteuid() == 0) {
-            argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534",
-                                       "--clear-groups"});
+            argv.insert(argv.begin(),
+                        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
         }
         compositor.emplace(argv, -1);
         const auto deadline = std::chrono::steady_clock::now() + kComeUp;
@@ -297,6 +299,48 @@ TEST_F(WaylandSession, WithoutSwaybgTheAnswerSaysWhatToInstall) {
     EXPECT_FALSE(a.accepted);
     EXPECT_THAT(a.answer, HasSubstr("apt install swaybg"));
     EXPECT_FALSE(fs::exists(In("data/Paneltrove/") + kBackgroundFileName));
+}
+
+TEST(BackgroundRecord, OnlyAProcessIdAndAStartAreRead) {
+    EXPECT_EQ(qt::BackgroundRecord({1234, 567}), "1234 567\n");
+    const std::optional<qt::ProcessMark> m = qt::ParseBackgroundRecord("1234 567\n");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->pid, 1234);
+    EXPECT_EQ(m->start, 567u);
+    // Never the whole session (-1), init or a process group.
+    for (const char* text :
+         {"", "-1 5\n", "0 5", "1 5", "-42 5", "12", "12 x", "12 5 6", "99999999999 5", "x 5"}) {
+        EXPECT_FALSE(qt::ParseBackgroundRecord(text)) << text;
+    }
+}
+
+// What the client inherits, and a client that ends at once, with a stand-in client.
+TEST_F(WaylandSession, TheClientGetsNoDescriptorOfOursAndOneThatEndsAtOnceIsNotAccepted) {
+    const std::string client = In("client");
+    std::ofstream(client) << "#!/bin/sh\nexec sleep 5\n";
+    ::chmod(client.c_str(), 0755);
+    const int held = ::open(In("held").c_str(), O_WRONLY | O_CREAT, 0600);  // no close-on-exec
+    ASSERT_GE(held, 3);
+    const qt::SetterAnswer a = qt::SwaybgWallpaper("labwc", client, 300ms).Set(bitmap, {});
+    ::close(held);
+    ASSERT_TRUE(a.accepted) << a.answer;
+    const std::optional<qt::ProcessMark> first = Recorded();
+    ASSERT_TRUE(first);
+    std::vector<std::string> fds;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(first->pid) + "/fd")) {
+        fds.push_back(e.path().filename().string());
+    }
+    std::sort(fds.begin(), fds.end());
+    EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(first->pid) + "/fd/2"), "/dev/null");
+
+    const qt::SetterAnswer ended =
+        qt::SwaybgWallpaper("labwc", "/bin/false", 300ms).Set(bitmap, {});
+    EXPECT_FALSE(ended.accepted);
+    EXPECT_THAT(ended.answer, HasSubstr("終了コード 1"));
+    ASSERT_TRUE(Recorded());
+    EXPECT_EQ(Recorded()->pid, first->pid);
+    EXPECT_TRUE(qt::StillRuns(*first));
 }
 
 // cage offers no layer shell; its X clients see Xwayland, whose root no one sees.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/qt/desktop/DesktopDrawer.h"
 #include "platform/qt/desktop/GSettingsWallpaper.h"
 #include "platform/qt/desktop/PcmanfmWallpaper.h"
 #include "platform/qt/desktop/PlasmaWallpaper.h"
@@ -30,12 +31,19 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {"gnome", SessionKind::kGnome},         {"ubuntu", SessionKind::kGnome},
-    {"unity", SessionKind::kGnome},         {"budgie", SessionKind::kGnome},
-    {"pantheon", SessionKind::kGnome},      {"cinnamon", SessionKind::kCinnamon},
-    {"x-cinnamon", SessionKind::kCinnamon}, {"mate", SessionKind::kMate},
-    {"kde", SessionKind::kPlasma},          {"xfce", SessionKind::kXfce},
-    {"lxde", SessionKind::kLxde},           {"lxqt", SessionKind::kLxqt},
+    {"gnome-flashback", SessionKind::kGnomeFlashback},
+    {"gnome", SessionKind::kGnome},
+    {"ubuntu", SessionKind::kGnome},
+    {"unity", SessionKind::kGnome},
+    {"budgie", SessionKind::kGnome},
+    {"pantheon", SessionKind::kGnome},
+    {"cinnamon", SessionKind::kCinnamon},
+    {"x-cinnamon", SessionKind::kCinnamon},
+    {"mate", SessionKind::kMate},
+    {"kde", SessionKind::kPlasma},
+    {"xfce", SessionKind::kXfce},
+    {"lxde", SessionKind::kLxde},
+    {"lxqt", SessionKind::kLxqt},
     {"sway", SessionKind::kSway},
 };
 
@@ -169,10 +177,15 @@ std::unique_ptr<WallpaperSetter> MakeSetter(SessionKind kind) {
     switch (kind) {
         case SessionKind::kGnome:
             return std::make_unique<GSettingsWallpaper>(kGnomeBackground);
+        case SessionKind::kGnomeFlashback:
+            return std::make_unique<DrawnDesktop>(
+                std::make_unique<GSettingsWallpaper>(kGnomeBackground), FlashbackDrawer());
         case SessionKind::kCinnamon:
-            return std::make_unique<GSettingsWallpaper>(kCinnamonBackground);
+            return std::make_unique<DrawnDesktop>(
+                std::make_unique<GSettingsWallpaper>(kCinnamonBackground), CinnamonDrawer());
         case SessionKind::kMate:
-            return std::make_unique<GSettingsWallpaper>(kMateBackground);
+            return std::make_unique<DrawnDesktop>(
+                std::make_unique<GSettingsWallpaper>(kMateBackground), MateDrawer());
         case SessionKind::kPlasma:
             return std::make_unique<PlasmaWallpaper>();
         case SessionKind::kXfce:

@@ -76,6 +76,15 @@ std::string ProgramOf(pid_t pid) {
     return FileName(first);
 }
 
+bool HasVariable(pid_t pid, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ");
+    const std::string prefix = name + "=";
+    for (std::string entry; std::getline(in, entry, '\0');) {
+        if (entry.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
 std::vector<ProcessMark> ProcessesRunning(const std::string& program, uid_t user) {
     std::vector<ProcessMark> found;
     DIR* proc = ::opendir("/proc");

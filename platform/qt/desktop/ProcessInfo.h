@@ -28,6 +28,9 @@ bool StillRuns(const ProcessMark& mark);
 // process is gone.
 std::string ProgramOf(pid_t pid);
 
+// True when the process's environment has the variable (/proc/PID/environ).
+bool HasVariable(pid_t pid, const std::string& name);
+
 // The running processes of the user that run the program (ProgramOf).
 std::vector<ProcessMark> ProcessesRunning(const std::string& program, uid_t user);
 

@@ -78,8 +78,9 @@ SetterAnswer SwayWallpaper::BackgroundClientCameUp(const std::vector<ProcessMark
     };
     const bool up = WaitForDesktop(
         [&] {
+            // sway hands its client the connection in WAYLAND_SOCKET.
             for (const ProcessMark& m : ProcessesRunning(kBackgroundClient, user)) {
-                if (isNew(m)) started = m;
+                if (isNew(m) && HasVariable(m.pid, "WAYLAND_SOCKET")) started = m;
             }
             return started.has_value();
         },

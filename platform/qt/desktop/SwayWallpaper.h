@@ -35,7 +35,8 @@ public:
     // Runs swaymsg (found on PATH) and waits at most ten seconds. sway takes the command
     // also when its background client cannot run, so accepted only when swaymsg ends with
     // status 0 and then a swaybg of sway's user (the peer of SWAYSOCK, else ours) that was
-    // not running before comes up within a few seconds and still runs after `settle`.
+    // not running before and got its connection from sway (WAYLAND_SOCKET) comes up within
+    // a few seconds and still runs after `settle`.
     SetterAnswer Set(const std::string& file, Placement placement) override;
 
 private:
