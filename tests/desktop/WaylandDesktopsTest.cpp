@@ -24,13 +24,12 @@
 #include <thread>
 
 #include "platform/qt/desktop/DesktopSession.h"
-#include "platform/qt/desktop/LinuxDesktop.h"
 #include "platform/qt/desktop/ProcessInfo.h"
 #include "platform/qt/desktop/SwayWallpaper.h"
 #include "platform/qt/desktop/SwaybgWallpaper.h"
 #include "platform/qt/desktop/WaylandCompositor.h"
-#include "platform/qt/services/IniRegistry.h"
 #include "shared/SystemNames.h"
+#include "tests/desktop/DesktopChange.h"
 #include "tests/desktop/TestSession.h"
 
 namespace pt {
@@ -143,52 +142,22 @@ protected:
         return QImage(QString::fromStdString(shot));
     }
 
-    // Waits until the screen shows each colour at its point (a fraction of the screen's
-    // size, as compositors choose their headless output's size); the last screen is saved.
+    // Waits until the screen shows each colour at its point, given as a fraction of the
+    // screen's size (compositors choose their headless output's size).
     bool Shows(const std::vector<std::pair<QPointF, QColor>>& fractions, const std::string& name) {
-        const auto at = [](const QImage& screen, QPointF f) {
-            return QPoint(static_cast<int>(f.x() * screen.width()),
-                          static_cast<int>(f.y() * screen.height()));
-        };
-        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
-        QImage screen;
-        for (;;) {
-            screen = Screen();
-            bool all = !screen.isNull();
-            for (const auto& [f, colour] : fractions) {
-                all = all && QColor(screen.pixel(at(screen, f))) == colour;
-            }
-            if (all || std::chrono::steady_clock::now() >= deadline) break;
-            std::this_thread::sleep_for(100ms);
-        }
-        screen.save(QString::fromStdString(test::ScreenshotFolder() + "/" + name + ".png"));
+        const QSize size = Screen().size();
+        std::vector<std::pair<QPoint, QColor>> expected;
         for (const auto& [f, colour] : fractions) {
-            const QColor seen = screen.isNull() ? QColor() : QColor(screen.pixel(at(screen, f)));
-            if (seen != colour) {
-                ADD_FAILURE() << name << ": at " << f.x() << "," << f.y() << " of the screen "
-                              << seen.name().toStdString() << " instead of "
-                              << colour.name().toStdString();
-                return false;
-            }
+            expected.emplace_back(QPoint(static_cast<int>(f.x() * size.width()),
+                                         static_cast<int>(f.y() * size.height())),
+                                  colour);
         }
-        return true;
+        return test::ScreenShows([&] { return Screen(); }, expected, kComeUp, name);
     }
 
-    // One change as a run makes it: the placement values, then the desktop service.
     std::int32_t Change(const std::string& tile, const std::string& style) {
-        qt::IniRegistry registry(In("config/Paneltrove/Registry.ini"));
-        for (const auto& [name, value] :
-             {std::pair<std::string, std::string>{kTileWallpaperValue, tile},
-              std::pair<std::string, std::string>{kWallpaperStyleValue, style}}) {
-            RegistryKey key = 0;
-            registry.CreateKey(kHkeyCurrentUser, kDesktopSubkey, key);
-            registry.SetValueEx(key, name, 0, kRegSz, value, 2 * value.size());
-            registry.CloseKey(key);
-        }
-        qt::LinuxDesktop desktop(registry);
-        const std::int32_t r = desktop.SystemParametersInfo(20, 0, bitmap, 3);
-        failure = desktop.LastFailure();
-        return r;
+        return test::ChangeAsARun(In("config/Paneltrove/Registry.ini"), bitmap, tile, style,
+                                  failure);
     }
 
     // 40 x 30 in one colour.

@@ -24,7 +24,8 @@ DesktopDrawer MateDrawer() {
 }
 
 DesktopDrawer CinnamonDrawer() {
-    return {"csd-background", {"csd-background", "nemo-desktop"}, {"csd-background", "nemo-desktop"}};
+    return {
+        "csd-background", {"csd-background", "nemo-desktop"}, {"csd-background", "nemo-desktop"}};
 }
 
 DesktopDrawer FlashbackDrawer() {

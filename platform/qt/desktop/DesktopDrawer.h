@@ -15,8 +15,8 @@
 namespace pt::qt {
 
 struct DesktopDrawer {
-    std::string program;               // named in the refusal
-    std::vector<std::string> windows;  // WM_CLASS names of its mapped desktop window
+    std::string program;                // named in the refusal
+    std::vector<std::string> windows;   // WM_CLASS names of its mapped desktop window
     std::vector<std::string> programs;  // or a running process of ours that draws it
 };
 
