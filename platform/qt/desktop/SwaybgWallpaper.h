@@ -13,8 +13,9 @@
 
 namespace pt::qt {
 
-// The arguments of swaybg: -i FILE -m center|tile|stretch, for every output. None given
-// is centred, as on sway.
+// The arguments of swaybg: -i FILE -m center|tile|stretch -c #000000, for every output:
+// what a centred picture leaves free is black, not whatever lies below. None given is
+// centred, as on sway.
 std::vector<std::string> SwaybgArguments(const std::string& file, Placement placement);
 
 // The background client a run started, as the file in the data folder keeps it for the
