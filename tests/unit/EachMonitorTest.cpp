@@ -84,7 +84,10 @@ TEST_F(EachMonitorTest, EachMonitorTakesTheOldestPictureOfItsShape) {
         {"a square monitor takes the oldest", {kP, kL}, {square, kWide}, {0, 1}},
         {"none of the shape: the oldest", {kL, kL, kL}, {kWide, kTall}, {0, 1}},
         {"unknown shapes suit no monitor", {kU, kP, kU}, {kWide, kTall}, {0, 1}},
-        {"fewer pictures than monitors come round again", {kL, kL}, {kWide, kWide, kWide}, {0, 1, 0}},
+        {"fewer pictures than monitors come round again",
+         {kL, kL},
+         {kWide, kWide, kWide},
+         {0, 1, 0}},
         {"one picture on every monitor", {kP}, {kWide, kTall}, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -181,15 +184,15 @@ TEST(ComposeMonitors, AMonitorPastTheCanvasEdgeIsDrawnWrappedRound) {
     fs.AddFile(B);
     // Box (-50, 0, 150, 40): the primary's x = 0 is the canvas's 0, the left monitor
     // (x = -50 .. -1) starts at canvas 100 and ends at its right edge.
-    ComposeMonitors(canvas, {{{0, 0, 100, 40}, true, ""}, {{-50, 0, 50, 40}, false, ""}},
-                    {A, B}, "2", kOut);
+    ComposeMonitors(canvas, {{{0, 0, 100, 40}, true, ""}, {{-50, 0, 50, 40}, false, ""}}, {A, B},
+                    "2", kOut);
     EXPECT_THAT(log, Contains("draw 0 0 100 40 clip 0 0 100 40"));
     EXPECT_THAT(log, Contains("draw 100 0 50 40 clip 100 0 50 40"));
     // Monitors right of the origin, box (100, 0, 200, 40): the screen's x = 200 is the
     // canvas's 0, so the primary (x = 100 .. 219) wraps round the canvas's right edge.
     log.clear();
-    ComposeMonitors(canvas, {{{100, 0, 120, 40}, true, ""}, {{220, 0, 80, 40}, false, ""}},
-                    {A, B}, "2", kOut);
+    ComposeMonitors(canvas, {{{100, 0, 120, 40}, true, ""}, {{220, 0, 80, 40}, false, ""}}, {A, B},
+                    "2", kOut);
     EXPECT_THAT(log, ElementsAre("start 200 40", "open " + A, "draw 100 0 120 40 clip 100 0 100 40",
                                  "draw -100 0 120 40 clip 0 0 20 40", "open " + B,
                                  "draw 20 0 80 40 clip 20 0 80 40", "save " + kOut));
