@@ -95,7 +95,8 @@ TEST(EachMonitorProgram, EachMonitorShowsItsOwnPictureOfItsShapeRunAfterRun) {
         const QImage screen = Screen(xvfb.display(), 500, 400);
         ASSERT_FALSE(screen.isNull());
         const QColor wide = colourAt(screen, 150, 100), tall = colourAt(screen, 400, 200);
-        EXPECT_TRUE(wide == QColor(Qt::red) || wide == QColor(Qt::blue)) << wide.name().toStdString();
+        EXPECT_TRUE(wide == QColor(Qt::red) || wide == QColor(Qt::blue))
+            << wide.name().toStdString();
         EXPECT_TRUE(tall == QColor(Qt::green) || tall == QColor(Qt::yellow))
             << tall.name().toStdString();
         // Each picture stretched to its whole monitor; what no monitor shows is black.
@@ -115,7 +116,8 @@ TEST(EachMonitorProgram, EachMonitorShowsItsOwnPictureOfItsShapeRunAfterRun) {
     EXPECT_FALSE(fs::exists(root / "data/Paneltrove/PaneltroveMonitor2.bmp"));
     std::ifstream history(root / "data/Paneltrove/Paneltrove.db");
     std::set<std::string> lines;
-    for (std::string line; std::getline(history, line);) lines.insert(line.substr(0, line.find('\t')));
+    for (std::string line; std::getline(history, line);)
+        lines.insert(line.substr(0, line.find('\t')));
     EXPECT_EQ(lines.size(), 4u);
 }
 
