@@ -146,6 +146,11 @@ public:
     PT_ENTRY(MonitorFromPoint);
     PT_ENTRY(GetMonitorInfoW);
     PT_ENTRY(GetWindowRect);
+    // the monitors, and the configuration window's own item in its system menu
+    PT_ENTRY(EnumDisplayMonitors);
+    PT_ENTRY(GetSystemMenu);
+    PT_ENTRY(AppendMenuW);
+    PT_ENTRY(CheckMenuItem);
 };
 
 class Gdi32 {
@@ -170,6 +175,12 @@ public:
     PT_ENTRY(DeleteDC);
     PT_ENTRY(GetObjectW);
     PT_ENTRY(GdiFlush);
+    // the bitmap composed over the monitors
+    PT_ENTRY(StretchBlt);
+    PT_ENTRY(SetStretchBltMode);
+    PT_ENTRY(SetBrushOrgEx);
+    PT_ENTRY(CreateRectRgn);
+    PT_ENTRY(SelectClipRgn);
 };
 
 class Ole32 {
