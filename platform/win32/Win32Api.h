@@ -57,6 +57,7 @@ public:
     PT_ENTRY(GetVolumeInformationA);
     PT_ENTRY(GetFullPathNameA);
     PT_ENTRY(GetFileAttributesA);
+    PT_ENTRY(CompareStringA);
     PT_ENTRY(FormatMessageW);
     PT_ENTRY(SetErrorMode);
     // the windows and the programs
@@ -76,6 +77,8 @@ public:
 
     PT_ENTRY(RegOpenKeyExA);
     PT_ENTRY(RegQueryValueExA);
+    PT_ENTRY(RegOpenKeyExW);
+    PT_ENTRY(RegQueryValueExW);
     PT_ENTRY(RegCreateKeyExA);
     PT_ENTRY(RegCreateKeyA);
     PT_ENTRY(RegSetValueExA);
@@ -139,6 +142,7 @@ public:
     PT_ENTRY(InvalidateRect);
     // the keyboard rules of the windows, the focus frame, the work area
     PT_ENTRY(GetFocus);
+    PT_ENTRY(IsChild);
     PT_ENTRY(GetKeyState);
     PT_ENTRY(IsWindowEnabled);
     PT_ENTRY(IsWindowVisible);
