@@ -25,8 +25,6 @@ public:
     PT_ENTRY(GetACP);
     PT_ENTRY(MultiByteToWideChar);
     PT_ENTRY(WideCharToMultiByte);
-    PT_ENTRY(FindFirstFileA);
-    PT_ENTRY(FindNextFileA);
     PT_ENTRY(FindClose);
     PT_ENTRY(FindFirstFileW);
     PT_ENTRY(FindNextFileW);
@@ -75,8 +73,6 @@ class Advapi32 {
 public:
     explicit Advapi32(LibraryLoader& loader) : loader_(loader) {}
 
-    PT_ENTRY(RegOpenKeyExA);
-    PT_ENTRY(RegQueryValueExA);
     PT_ENTRY(RegOpenKeyExW);
     PT_ENTRY(RegQueryValueExW);
     PT_ENTRY(RegCreateKeyExA);
