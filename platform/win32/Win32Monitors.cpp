@@ -86,8 +86,8 @@ void Win32MonitorPictures::Start(std::int32_t width, std::int32_t height) {
 ScreenRect Win32MonitorPictures::Open(const std::string& path) {
     if (picture_) api_.gdi32.DeleteObject(picture_);
     picture_ = static_cast<HBITMAP>(
-        api_.user32.LoadImageW(nullptr, WideFromUtf8(api_.kernel32, path).c_str(), IMAGE_BITMAP,
-                               0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        api_.user32.LoadImageW(nullptr, WideFromUtf8(api_.kernel32, path).c_str(), IMAGE_BITMAP, 0,
+                               0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!picture_) {
         const DWORD code = api_.kernel32.GetLastError();
         throw RuntimeError(code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND

@@ -62,10 +62,10 @@ TEST(Win32Monitors, TheComposedBitmapPutsEachPictureWhereTilingFromTheOriginShow
                     {red, blue}, "2", out);
     const std::string bmp = ContentOf(out);
     ASSERT_GT(bmp.size(), 54u);
-    EXPECT_EQ(PixelOf(bmp, 0, 0), 0x0000FFu);    // the primary, stretched
+    EXPECT_EQ(PixelOf(bmp, 0, 0), 0x0000FFu);  // the primary, stretched
     EXPECT_EQ(PixelOf(bmp, 39, 19), 0x0000FFu);
-    EXPECT_EQ(PixelOf(bmp, 0, 30), 0x000000u);   // below the primary: no monitor
-    EXPECT_EQ(PixelOf(bmp, 40, 0), 0xFF0000u);   // the tall monitor
+    EXPECT_EQ(PixelOf(bmp, 0, 30), 0x000000u);  // below the primary: no monitor
+    EXPECT_EQ(PixelOf(bmp, 40, 0), 0xFF0000u);  // the tall monitor
     EXPECT_EQ(PixelOf(bmp, 69, 39), 0xFF0000u);
 }
 
