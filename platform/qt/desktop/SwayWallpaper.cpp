@@ -48,6 +48,7 @@ bool SameMark(const ProcessMark& a, const ProcessMark& b) {
 const char* SwayMode(Placement placement) {
     switch (placement) {
         case Placement::kTiled:
+        case Placement::kSpanned:
             return "tile";
         case Placement::kStretched:
             return "stretch";
