@@ -4,7 +4,6 @@
 
 #include <thread>
 
-#include "platform/qt/desktop/LinuxDesktop.h"
 #include "platform/qt/services/IniRegistry.h"
 #include "shared/SystemNames.h"
 #include "tests/desktop/TestSession.h"
@@ -13,7 +12,7 @@ namespace pt::test {
 
 std::int32_t ChangeAsARun(const std::string& registryFile, const std::string& bitmap,
                           const std::string& tile, const std::string& style,
-                          DesktopFailure& failure) {
+                          DesktopFailure& failure, qt::LinuxDesktop::SetterSource source) {
     qt::IniRegistry registry(registryFile);
     for (const auto& [name, value] :
          {std::pair<std::string, std::string>{kTileWallpaperValue, tile},
@@ -23,7 +22,8 @@ std::int32_t ChangeAsARun(const std::string& registryFile, const std::string& bi
         registry.SetValueEx(key, name, 0, kRegSz, value, 2 * value.size());
         registry.CloseKey(key);
     }
-    qt::LinuxDesktop desktop(registry);
+    qt::LinuxDesktop desktop =
+        source ? qt::LinuxDesktop(registry, std::move(source)) : qt::LinuxDesktop(registry);
     const std::int32_t r = desktop.SystemParametersInfo(kSpiSetDeskWallpaper, 0, bitmap, 3);
     failure = desktop.LastFailure();
     return r;

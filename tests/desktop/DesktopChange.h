@@ -12,15 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/desktop/LinuxDesktop.h"
 #include "shared/services/Desktop.h"
 
 namespace pt::test {
 
 // The placement values into the registry text store at `registryFile`, then the Linux
-// desktop service with the bitmap; its result, and `failure` set to what it told.
+// desktop service with the bitmap (and the setter `source` gives, else the session's);
+// its result, and `failure` set to what it told.
 std::int32_t ChangeAsARun(const std::string& registryFile, const std::string& bitmap,
                           const std::string& tile, const std::string& style,
-                          DesktopFailure& failure);
+                          DesktopFailure& failure, qt::LinuxDesktop::SetterSource source = {});
 
 // Waits up to `limit` until the screen (as `screen` reads it) shows each colour at its
 // point; the last screen is saved as `name` in the screenshots, and a point that differs

@@ -117,7 +117,14 @@ protected:
             if (StartCompositor({"labwc", "-C", In("labwc")})) name = "labwc";
         }
         if (name.empty() && StartSway("")) name = "sway";
-        if (!name.empty()) setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+        if (name.empty()) return name;
+        setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+        if (name == "sway") {
+            // Found as sway, it would get sway's own setter: the client's instead.
+            source = [](std::string&) -> std::unique_ptr<qt::WallpaperSetter> {
+                return std::make_unique<qt::SwaybgWallpaper>("sway");
+            };
+        }
         return name;
     }
 
@@ -157,7 +164,7 @@ protected:
 
     std::int32_t Change(const std::string& tile, const std::string& style) {
         return test::ChangeAsARun(In("config/Paneltrove/Registry.ini"), bitmap, tile, style,
-                                  failure);
+                                  failure, source);
     }
 
     // 40 x 30 in one colour.
@@ -187,6 +194,7 @@ protected:
     std::string socket, swaySocket;
     std::optional<test::Child> compositor;
     std::optional<test::Child> sessionClient;  // the session's own background client
+    qt::LinuxDesktop::SetterSource source;     // the session's setter unless set
     DesktopFailure failure;
 };
 
@@ -199,6 +207,15 @@ TEST_F(WaylandSession, ALayerShellCompositorShowsEachChangeAndOnlyOurEarlierClie
     ASSERT_TRUE(asked.reached) << asked.problem;
     EXPECT_TRUE(asked.Offers(qt::kLayerShell));
     EXPECT_EQ(asked.name, name);
+    if (name == "sway") {
+        // sway without SWAYSOCK: found by its socket, driven as sway.
+        EXPECT_EQ(qt::MakeSetter(qt::SessionKind::kWayland)->Name(), "sway");
+        const char* found = std::getenv("SWAYSOCK");
+        EXPECT_EQ(found ? std::string(found) : "", swaySocket);
+        unsetenv("SWAYSOCK");
+    } else {
+        EXPECT_EQ(qt::MakeSetter(qt::SessionKind::kWayland)->Name(), name);
+    }
 
     // Records that no longer name a client of ours: a swaybg with another start, a
     // program that is not swaybg. Neither is ended.
@@ -357,7 +374,9 @@ TEST_F(WaylandSession, SwayShowsTheChangeAndWithoutItsBackgroundClientIsNotBelie
             GTEST_SKIP() << "sway did not come up headless";
         }
         setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
-        setenv("SWAYSOCK", swaySocket.c_str(), 1);
+        // Without SWAYSOCK (a timer that imported only the display and the desktop's name)
+        // sway's socket is found from the compositor.
+        if (!runs) setenv("SWAYSOCK", swaySocket.c_str(), 1);
         setenv("XDG_CURRENT_DESKTOP", "sway", 1);
         Picture(Qt::blue);
         if (runs) {

@@ -139,9 +139,24 @@ std::unique_ptr<WallpaperSetter> X11Setter() {
     return HiddenRoot(cover->program);
 }
 
+// sway's IPC socket in SWAYSOCK when the session did not hand it over (a timer that
+// imported only WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP), found from the compositor that
+// WAYLAND_DISPLAY names; true when SWAYSOCK is set.
+bool FindSwaySocket(const WaylandCompositor& compositor) {
+    if (Set(ProcessEnv("SWAYSOCK"))) return true;
+    if (!compositor.reached) return false;
+    const std::optional<std::string> socket = SwaySocketOf(compositor.pid, compositor.user);
+    if (socket) setenv("SWAYSOCK", socket->c_str(), 1);
+    return socket.has_value();
+}
+
 std::unique_ptr<WallpaperSetter> WaylandSetter() {
     const WaylandCompositor compositor = AskWaylandCompositor();
     if (!compositor.reached) return std::make_unique<Refusal>("Wayland", compositor.problem);
+    // sway itself: its own background, not a client below it.
+    if (compositor.name == "sway" && FindSwaySocket(compositor)) {
+        return std::make_unique<SwayWallpaper>();
+    }
     if (compositor.Offers(kLayerShell)) return std::make_unique<SwaybgWallpaper>(compositor.name);
     return std::make_unique<Refusal>(
         compositor.name, "Wayland のコンポジター " + compositor.name + " はレイヤーシェル (" +
@@ -195,6 +210,9 @@ std::unique_ptr<WallpaperSetter> MakeSetter(SessionKind kind) {
         case SessionKind::kLxqt:
             return std::make_unique<PcmanfmWallpaper>(kLxqtDesktop);
         case SessionKind::kSway:
+            if (!Set(ProcessEnv("SWAYSOCK")) && Set(ProcessEnv("WAYLAND_DISPLAY"))) {
+                FindSwaySocket(AskWaylandCompositor());
+            }
             return std::make_unique<SwayWallpaper>();
         case SessionKind::kWayland:
             return WaylandSetter();

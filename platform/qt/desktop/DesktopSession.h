@@ -48,7 +48,9 @@ Session DetectSession(const EnvLookup& env = ProcessEnv);
 // refuses and names the program; on Xwayland, whose root window no one sees, a setter that
 // refuses and says so; the root window's otherwise. For another Wayland compositor it asks
 // the compositor for its globals: with the layer-shell protocol, the background client's
-// setter (SwaybgWallpaper), else a setter that refuses and names the compositor.
+// setter (SwaybgWallpaper), else a setter that refuses and names the compositor. A sway
+// found so, or named without SWAYSOCK, gets sway's setter with SWAYSOCK set to its socket
+// where that is found.
 std::unique_ptr<WallpaperSetter> MakeSetter(SessionKind kind);
 
 }  // namespace pt::qt

@@ -1,6 +1,7 @@
 #include "platform/qt/desktop/WaylandCompositor.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -34,9 +35,8 @@ void OnDone(void* data, wl_callback*, std::uint32_t) {
 
 constexpr wl_callback_listener kSyncListener = {OnDone};
 
-// The compositor's program from the socket's other end; "Wayland" when it cannot be told.
-std::string CompositorName(wl_display* display) {
-    const pid_t pid = PeerOf(wl_display_get_fd(display)).pid;
+// The compositor's program; "Wayland" when it cannot be told.
+std::string CompositorName(pid_t pid) {
     std::string name;
     if (pid > 0) {
         std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
@@ -79,6 +79,16 @@ bool WaylandCompositor::Offers(const std::string& interface) const {
     return std::find(globals.begin(), globals.end(), interface) != globals.end();
 }
 
+std::optional<std::string> SwaySocketOf(pid_t pid, uid_t user) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (pid <= 0 || !runtime || !*runtime) return std::nullopt;
+    const std::string path = std::string(runtime) + "/sway-ipc." + std::to_string(user) + "." +
+                             std::to_string(pid) + ".sock";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return std::nullopt;
+    return path;
+}
+
 WaylandCompositor AskWaylandCompositor(std::chrono::milliseconds limit) {
     WaylandCompositor result;
     wl_display* display = wl_display_connect(nullptr);
@@ -88,7 +98,10 @@ WaylandCompositor AskWaylandCompositor(std::chrono::milliseconds limit) {
                          ") に接続できません: " + std::strerror(errno);
         return result;
     }
-    result.name = CompositorName(display);
+    const Peer peer = PeerOf(wl_display_get_fd(display));
+    result.pid = peer.pid;
+    result.user = peer.user;
+    result.name = CompositorName(result.pid);
     Asked asked;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistryListener, &asked);
