@@ -14,6 +14,7 @@
 
 #include "platform/qt/desktop/DesktopDrawer.h"
 #include "platform/qt/desktop/DesktopSession.h"
+#include "platform/qt/desktop/DesktopWait.h"
 #include "platform/qt/desktop/X11Scene.h"
 #include "tests/desktop/TestSession.h"
 
@@ -225,6 +226,24 @@ TEST_F(Cover, CinnamonsBackgroundDrawerCountsAsARunningProgramOfOurs) {
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(qt::DrawerIsThere(qt::CinnamonDrawer()));
     EXPECT_FALSE(qt::DrawerIsThere(qt::FlashbackDrawer()));
+}
+
+// caja itself (where it is installed): its desktop window is what MATE's check finds.
+TEST_F(Cover, CajasOwnDesktopWindowIsMatesDrawer) {
+    if (!test::OnPath("caja")) GTEST_SKIP() << "caja is not installed (Debian's caja)";
+    test::Reaper reaper;  // what the bus starts for caja ends with the test
+    test::TempFolder home;
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        setenv(name, home.path().c_str(), 1);
+    }
+    setenv("GIO_USE_VFS", "local", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    test::PrivateBus bus;
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    EXPECT_FALSE(qt::DrawerIsThere(qt::MateDrawer()));
+    test::Child caja({"caja", "--force-desktop", "--no-default-window"}, -1);
+    EXPECT_TRUE(qt::WaitForDesktop([] { return qt::DrawerIsThere(qt::MateDrawer()); }, 15s));
 }
 
 }  // namespace
