@@ -1,14 +1,10 @@
 #include "platform/qt/desktop/DesktopSession.h"
 
-#include <xcb/randr.h>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/qt/desktop/DesktopDrawer.h"
 #include "platform/qt/desktop/GSettingsWallpaper.h"
@@ -78,41 +74,6 @@ std::unique_ptr<WallpaperSetter> HiddenRoot(const std::string& program) {
         program, program +
                      " がデスクトップを描いているため、ルートウィンドウの壁紙は見えません。"
                      "このデスクトップの壁紙の設定には対応していません。");
-}
-
-template <typename T>
-using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-
-// True when the X server is Xwayland: it has the XWAYLAND extension (Xwayland 23.1 and
-// later), or its RandR outputs are named "XWAYLAND<n>" (every Xwayland).
-bool IsXwayland(xcb_connection_t* c, const xcb_screen_t* screen) {
-    constexpr std::string_view kName = "XWAYLAND";
-    XcbReply<xcb_query_extension_reply_t> extension(
-        xcb_query_extension_reply(
-            c, xcb_query_extension(c, static_cast<std::uint16_t>(kName.size()), kName.data()),
-            nullptr),
-        &std::free);
-    if (extension && extension->present) return true;
-    XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(
-        xcb_randr_get_screen_resources_current_reply(
-            c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr),
-        &std::free);
-    if (!resources) return false;
-    const xcb_randr_output_t* outputs =
-        xcb_randr_get_screen_resources_current_outputs(resources.get());
-    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
-    for (int i = 0; i < count; ++i) {
-        XcbReply<xcb_randr_get_output_info_reply_t> info(
-            xcb_randr_get_output_info_reply(
-                c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr),
-            &std::free);
-        if (!info) continue;
-        const std::string_view name(
-            reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
-            static_cast<std::size_t>(xcb_randr_get_output_info_name_length(info.get())));
-        if (name.starts_with(kName)) return true;
-    }
-    return false;
 }
 
 std::unique_ptr<WallpaperSetter> X11Setter() {
