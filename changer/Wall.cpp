@@ -24,7 +24,8 @@ bool IsStagingName(std::string_view name) {
 
 // Removes a file of the program folder whatever its attributes; one that will not go
 // stays. It is deleted as it stands first and its attributes cleared only when it is
-// refused, so that a link is removed without touching what it points to.
+// refused; a link is removed as itself, and its attributes are never set (the object
+// refuses to set them: they would be those of what it points to).
 void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
     try {
         files.DeleteFile(path);
@@ -41,7 +42,8 @@ void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
 
 // What runs killed on their way left in the program folder: temporary files of a file
 // replaced in one step, and staging copies (a read-only one would refuse every later copy
-// onto its name).
+// onto its name). (A link to nothing is not listed; under the program's own names it is
+// replaced by the next file written there, which is made new and renamed over the name.)
 void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder) {
     for (const DirEntry& e : files.List(JoinPath(programFolder, "*")).entries) {
         if (e.attributes & kAttrDirectory) continue;

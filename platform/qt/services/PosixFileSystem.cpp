@@ -40,6 +40,23 @@ bool NameMatches(const std::string& pattern, const char* name) {
 
 }  // namespace
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+int CreateTemporaryFile(const std::string& folder, std::string& path, mode_t mode) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        path = JoinPath(folder == "/" ? "" : folder, TemporaryFileName(TemporaryNumber()));
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) throw ErrorFromErrno(errno, kPathNotFound);
+    }
+    throw RuntimeError(kFileAlreadyExists);
+}
+
 std::int32_t AttributesOf(std::string_view name, mode_t mode) {
     std::int32_t a = kAttrNormal;
     if (!name.empty() && name[0] == '.') a |= kAttrHidden;
@@ -143,17 +160,8 @@ void PosixFileSystem::ReplaceTextFileInPieces(const std::string& path, const Tex
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
         throw RuntimeError(kPermissionDenied);
     }
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
-        temp = JoinPath(folder == "/" ? "" : folder, TemporaryFileName(TemporaryNumber()));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) throw ErrorFromErrno(errno, kPathNotFound);
-    }
-    if (fd < 0) throw RuntimeError(kFileAlreadyExists);
+    const int fd = CreateTemporaryFile(FolderOf(path), temp, 0600);
     try {
         // Written as the pieces come: one write of a whole long text costs several times
         // the writes of its pieces.
