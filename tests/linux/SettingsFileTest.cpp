@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/qt/services/QtSettingsStore.h"
@@ -263,6 +264,42 @@ TEST_F(SettingsFile, TwoProcessesSavingAtOnceKeepBothKeys) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Get("SourceDir"), "/dir, " + std::to_string(kSaves - 1));
     EXPECT_EQ(Get("TileMode"), std::to_string(kSaves - 1));
+}
+
+// What is no settings file a person writes is never read, nor waited on: a FIFO (which
+// would block the read for ever), a link to an endless device, a file past the size
+// bound. Reading and saving both raise the error that names the file; a file at the
+// bound is read.
+TEST_F(SettingsFile, OnlyARegularFileOfSaneSizeIsReadOrSaved) {
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string line = "[FileListConf]\nTileMode=2\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool readable;
+    } rows[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, false},
+        {"one byte past the bound",
+         [&] { Write(line + std::string(kMaxSettingsBytes - line.size() + 1, ';')); }, false},
+        {"at the bound", [&] { Write(line + std::string(kMaxSettingsBytes - line.size(), ';')); },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove(path);
+        row.make();
+        if (row.readable) {
+            EXPECT_EQ(Get("TileMode"), "2");
+            continue;
+        }
+        for (const auto& access : std::vector<std::function<void()>>{
+                 [&] { Get("TileMode"); }, [&] { store.Save(kApp, kSection, "TileMode", "1"); }}) {
+            std::string description;
+            EXPECT_EQ(ErrorOf(access, &description), kPathFileAccessError);
+            EXPECT_THAT(description, ::testing::HasSubstr(path));
+        }
+    }
 }
 
 }  // namespace

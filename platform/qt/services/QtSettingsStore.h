@@ -4,14 +4,21 @@
 // key and keeps every other line, comments included.
 #pragma once
 
+#include <cstdint>
+
 #include "shared/services/SettingsStore.h"
 
 namespace pt::qt {
 
+// The largest settings file that is read: a few values take a few hundred bytes.
+inline constexpr std::uint64_t kMaxSettingsBytes = 256 * 1024;
+
 class QtSettingsStore : public SettingsStore {
 public:
     // Raises "Bad file name or number" when a section header of the file lacks its "]",
-    // "Permission denied" when the file exists but cannot be read.
+    // "Permission denied" when the file exists but cannot be read, and the path/file-access
+    // error, naming the file, when it is not a regular file (a FIFO, a device, a link to
+    // one) or holds more than kMaxSettingsBytes: such a file is never read (nor waited on).
     std::string Get(const std::string& app, const std::string& section, const std::string& key,
                     const std::string& fallback) override;
     // Raises "Permission denied" when the file cannot be read or replaced (nothing changes).
