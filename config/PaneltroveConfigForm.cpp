@@ -1,9 +1,13 @@
 #include "config/PaneltroveConfigForm.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "config/DeleteHistoryFile.h"
+#include "shared/ProgramLockWait.h"
 #include "shared/RuntimeError.h"
+#include "shared/Text.h"
 
 namespace pt {
 
@@ -27,13 +31,26 @@ void PaneltroveConfigForm::SAVE_CMD_Click() {
 }
 
 void PaneltroveConfigForm::Clear_CMD_Click() {
+    if (clearing_) return;  // clicked again while the first click waits for a run
+    clearing_ = true;
+    std::optional<std::string> failure;
     try {
-        DeleteHistoryFile(s_.files);
+        bool held = false;
+        try {
+            const std::string path = JoinPath(s_.files.ProgramFolder(), kLockFileName);
+            held = WaitForProgramLock(s_.lock, path, s_.clock, kClearLockWait);
+            if (!held) failure = kRunLockBusy;
+        } catch (const RuntimeError&) {
+            // No lock file can be had: then no run holds one either.
+        }
+        if (!failure) DeleteHistoryFile(s_.files);
     } catch (const RuntimeError& e) {
-        s_.messages.Show(e.description(), kConfigTitle);
-        return;
+        failure = e.description();
     }
-    s_.messages.Show("Done", kConfigTitle);
+    // Let go before the box, so that no run waits for its OK.
+    s_.lock.Release();
+    clearing_ = false;
+    s_.messages.Show(failure.value_or("Done"), kConfigTitle);
 }
 
 void PaneltroveConfigForm::CLOSE_CMD_Click() {

@@ -5,12 +5,16 @@
 #include "config/PaneltroveConfigView.h"
 #include "shared/SystemNames.h"
 #include "shared/WallConf.h"
+#include "shared/services/Clock.h"
 #include "shared/services/FileSystem.h"
 #include "shared/services/MessageBox.h"
+#include "shared/services/ProgramLock.h"
 
 namespace pt {
 
-// The title of the box that reports a clear of the display history.
+// How long a clear of the display history waits for a run of the changer to end, in
+// milliseconds.
+inline constexpr std::uint32_t kClearLockWait = 5000;
 
 class PaneltroveConfigForm {
 public:
@@ -18,6 +22,8 @@ public:
         WallConf& conf;
         FileSystem& files;
         MessageBox& messages;
+        ProgramLock& lock;         // the changer's run lock, taken by the clear of the history
+        Clock& clock;              // its Sleep keeps the windows handling their events
         Dialog::Services chooser;  // what the folder chooser uses
     };
 
@@ -36,7 +42,12 @@ public:
     void SAVE_CMD_Click();
 
     // Deletes the display history and reports "Done" under "PaneltroveConfiguration";
-    // when the history file stays, its reason is shown there instead.
+    // when the history file stays, its reason is shown there instead. The deletion holds
+    // the changer's run lock, so that a run cannot write back the history it read: it
+    // waits up to kClearLockWait for a run to end (the window handling its events, a
+    // second click meanwhile ignored), and when the lock stays held deletes nothing and
+    // shows the lock's own reason, kRunLockBusy. A lock file that cannot be opened or
+    // made (no run can hold it then) does not keep the history from being deleted.
     void Clear_CMD_Click();
 
     // Closes the window and ends the program at once; nothing is saved.
@@ -49,6 +60,7 @@ public:
 private:
     Services s_;
     PaneltroveConfigView& view_;
+    bool clearing_ = false;
 };
 
 }  // namespace pt

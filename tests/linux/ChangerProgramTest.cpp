@@ -23,7 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "config/ConfigTool.h"
+#include "platform/qt/services/PosixDrives.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/PosixProgramLock.h"
+#include "platform/qt/services/QtSettingsStore.h"
+#include "platform/qt/services/SystemClock.h"
+#include "shared/ProgramLockWait.h"
 #include "tests/desktop/TestSession.h"
+#include "tests/unit/FakeConfigViews.h"
 
 namespace pt {
 namespace {
@@ -366,6 +374,64 @@ TEST_F(ChangerProgram, ALeftoverLinkThatCannotBeRemovedLeavesWhatItPointsToAlone
     ASSERT_EQ(::stat(mine.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0400u);
     EXPECT_EQ(History().size(), 1u);
+}
+
+// The configuration tool's clear of the history while another process (flock(1) here,
+// as a run of the changer) holds the run lock: the clear waits for it and deletes the
+// history once it is let go; while it stays held, the clear deletes nothing and says why.
+TEST_F(ChangerProgram, ClearingTheHistoryWaitsForTheRunLockOfAnotherProcess) {
+    const fs::path history = ProgramFolder() / "Paneltrove.db";
+    const fs::path lockFile = ProgramFolder() / "Paneltrove.lock";
+    fs::create_directories(ProgramFolder());
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    struct Box : MessageBox {
+        void Show(const std::string& text, const std::string&) override { shown.push_back(text); }
+        std::vector<std::string> shown;
+    } box;
+    qt::PosixFileSystem files;
+    qt::QtSettingsStore store;
+    qt::PosixDrives drives{files};
+    qt::PosixProgramLock lock;
+    qt::SystemClock clock;
+    ConfigTool tool({files, store, drives, box, lock, clock});
+    fake::FakeConfigView view;
+    PaneltroveConfigForm form = tool.Form(view);
+    ASSERT_EQ(files.ProgramFolder(), ProgramFolder().string());
+
+    // Holds the lock for `seconds` in a process of its own; returns once it is held.
+    auto holdLock = [&](const char* seconds) {
+        std::vector<std::string> argv = {"/usr/bin/flock",  "--no-fork", "-x",
+                                         lockFile.string(), "sleep",     seconds};
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ), 0);
+        for (int i = 0; i < 250; ++i) {
+            qt::PosixProgramLock probe;
+            if (!probe.TryAcquire(lockFile.string())) return pid;
+            probe.Release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "flock did not take the lock";
+        return pid;
+    };
+
+    std::ofstream(history) << "a\t00000000000000\r\n";
+    const pid_t longHolder = holdLock("60");
+    form.Clear_CMD_Click();
+    EXPECT_TRUE(fs::exists(history));
+    EXPECT_THAT(box.shown, ::testing::ElementsAre(kRunLockBusy));
+    kill(longHolder, SIGKILL);
+    waitpid(longHolder, nullptr, 0);
+
+    box.shown.clear();
+    const pid_t shortHolder = holdLock("1");
+    form.Clear_CMD_Click();
+    EXPECT_FALSE(fs::exists(history));
+    EXPECT_THAT(box.shown, ::testing::ElementsAre("Done"));
+    waitpid(shortHolder, nullptr, 0);
 }
 
 }  // namespace
