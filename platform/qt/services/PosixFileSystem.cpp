@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -88,6 +89,9 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
                       true};
     }
     const int fd = dirfd(dir.get());
+    // An entry's full path is the folder, a separator and its name; the system opens no
+    // path of PATH_MAX bytes or more.
+    const std::size_t folderBytes = folder == "/" ? 1 : folder.size() + 1;
     out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
     for (;;) {
         errno = 0;
@@ -99,7 +103,10 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         const std::string_view nameView(name);
-        if (!NameFitsHistory(nameView) || !NameMatches(namePattern, name)) continue;
+        if (!NameFitsHistory(nameView) || folderBytes + nameView.size() >= PATH_MAX ||
+            !NameMatches(namePattern, name)) {
+            continue;
+        }
         // The entry's type usually comes with the listing; only links and file systems
         // that do not report it need a look at the entry itself. Only folders and
         // regular files are listed: a FIFO, socket or device (or a link to one, or a link
