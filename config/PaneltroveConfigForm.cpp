@@ -12,7 +12,9 @@
 namespace pt {
 
 void PaneltroveConfigForm::Form_Load() {
-    view_.SetDirText(s_.conf.GetSourceDir());
+    loadedDir_ = s_.conf.GetSourceDir();
+    view_.SetDirText(loadedDir_);
+    shownDir_ = view_.DirText();
     const std::string mode = s_.conf.GetTileMode();
     if (mode == kModeCentred) {
         view_.SelectOption(ConfigOption::Opt_center);
@@ -24,7 +26,10 @@ void PaneltroveConfigForm::Form_Load() {
 }
 
 void PaneltroveConfigForm::SAVE_CMD_Click() {
-    s_.conf.SaveSourceDir(view_.DirText());
+    // The text box shows the stored folder as well as it can (bytes that are not text
+    // become replacement characters): while it still shows that, the stored bytes go back.
+    const std::string dir = view_.DirText();
+    s_.conf.SaveSourceDir(shownDir_ && dir == *shownDir_ ? loadedDir_ : dir);
     if (view_.OptionSelected(ConfigOption::Opt_center)) s_.conf.SaveTileMode(kModeCentred);
     if (view_.OptionSelected(ConfigOption::Opt_tile)) s_.conf.SaveTileMode(kModeTiled);
     if (view_.OptionSelected(ConfigOption::Opt_enl)) s_.conf.SaveTileMode(kModeStretched);

@@ -1,6 +1,9 @@
 // The configuration window: the source folder, the placement mode, clearing the history.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "config/Dialog.h"
 #include "config/PaneltroveConfigView.h"
 #include "shared/SystemNames.h"
@@ -38,7 +41,10 @@ public:
     void Form_Load();
 
     // Saves Dir_Text exactly as typed, then the selected option's mode ("0", "1", "2");
-    // with no option selected the stored mode stays. Raises what the store raises.
+    // with no option selected the stored mode stays. While Dir_Text still shows what the
+    // load put there, the folder is saved as it was stored, byte for byte (a folder name
+    // that is not valid text shows with replacement characters, which would name another
+    // folder). Raises what the store raises.
     void SAVE_CMD_Click();
 
     // Deletes the display history and reports "Done" under "PaneltroveConfiguration";
@@ -61,6 +67,8 @@ private:
     Services s_;
     PaneltroveConfigView& view_;
     bool clearing_ = false;
+    std::string loadedDir_;                // the source folder as the load read it
+    std::optional<std::string> shownDir_;  // what Dir_Text showed of it, once loaded
 };
 
 }  // namespace pt

@@ -218,6 +218,20 @@ TEST_F(SettingsFile, ASaveChangesOnlyTheLineOfItsKey) {
     EXPECT_EQ(store.Get(kApp, "", "top", ""), "1");
 }
 
+// A file that cannot be read for a section header without its "]": the save mends the
+// header and keeps every other line, so the next reading finds the saved values and the
+// ones that were there.
+TEST_F(SettingsFile, ASaveMendsABrokenSectionHeader) {
+    Write("; mine\n[FileListConf  \nSourceDir=/home/me/pics\n[Other\nk=v\n");
+    EXPECT_EQ(ErrorOf([&] { Get("SourceDir"); }), kBadFileNameOrNumber);
+    store.Save(kApp, kSection, "TileMode", "2");
+    EXPECT_EQ(Text(),
+              "; mine\n[FileListConf]  \nSourceDir=/home/me/pics\nTileMode=2\n[Other]\nk=v\n");
+    EXPECT_EQ(Get("SourceDir"), "/home/me/pics");
+    EXPECT_EQ(Get("TileMode"), "2");
+    EXPECT_EQ(Get("k", "Other"), "v");
+}
+
 TEST_F(SettingsFile, ASaveReplacesTheFileInOneStepAndKeepsItsLinkAndPermissions) {
     const fs::path target = fs::path(root) / "dotfiles/Paneltrove.ini";
     fs::create_directories(target.parent_path());

@@ -122,6 +122,35 @@ TEST_F(ConfigFormTest, SaveStoresTheTextAsTypedThenTheSelectedMode) {
     EXPECT_EQ(store.values.at(kTileModeKey), "2");  // kept when no option is selected
 }
 
+// A stored folder that the text box cannot show as it is (bytes of an old Latin-1 disk's
+// name): a save that leaves the text box as loaded writes the stored bytes back; a path
+// typed or chosen instead is saved as it stands.
+TEST_F(ConfigFormTest, SaveKeepsTheStoredFolderWhileTheTextBoxShowsWhatWasLoaded) {
+    // Shows every byte past ASCII as U+FFFD, as a text box shows bytes that are not UTF-8.
+    struct LossyView : FakeConfigView {
+        void SetDirText(const std::string& text) override {
+            dirText.clear();
+            for (char c : text)
+                dirText +=
+                    static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
+        }
+    } lossy;
+    const std::string stored = P("/media/caf\xE9");
+    store.values[kSourceDirKey] = stored;
+    PaneltroveConfigForm shown = tool.Form(lossy);
+    shown.Form_Load();
+    ASSERT_NE(lossy.dirText, stored);
+
+    lossy.selected = ConfigOption::Opt_enl;
+    shown.SAVE_CMD_Click();
+    EXPECT_EQ(store.values.at(kSourceDirKey), stored);
+    EXPECT_EQ(store.values.at(kTileModeKey), "2");
+
+    lossy.dirText = P("/media/typed");
+    shown.SAVE_CMD_Click();
+    EXPECT_EQ(store.values.at(kSourceDirKey), P("/media/typed"));
+}
+
 TEST_F(ConfigFormTest, ClearDeletesTheHistoryAndSaysDone) {
     files.AddFile(HistoryPath(), "a\t00000000000000\r\n");
     form.Clear_CMD_Click();

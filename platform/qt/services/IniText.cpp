@@ -347,6 +347,16 @@ bool IniText::WellFormed() const {
     return true;
 }
 
+void IniText::Repair() {
+    const std::vector<Line> lines = Lines(text_);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (it->kind != Kind::kBrokenSection) continue;
+        std::size_t at = it->end;
+        while (at > it->begin && Blank(text_[at - 1])) --at;
+        text_.insert(at, "]");
+    }
+}
+
 std::optional<std::string> IniText::Value(const std::string& section,
                                           const std::string& key) const {
     const std::string full = FullKey(section, key);

@@ -34,6 +34,11 @@ public:
     // False when a section header lacks its closing "]" (QSettings refused such a file).
     bool WellFormed() const;
 
+    // Gives each section header that lacks its closing "]" one after the last character of
+    // its name (before the spaces and TABs at the line's end), so that it heads the section
+    // it was read as; every other byte stays as it is.
+    void Repair();
+
     // The value of `key` in `section`, or nothing when the file does not hold it.
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
 

@@ -99,6 +99,9 @@ void QtSettingsStore::Save(const std::string& app, const std::string& section,
     const std::string before =
         Missing(path.toStdString()) ? std::string() : ReadAll(path.toStdString(), true);
     IniText ini(before);
+    // A header without its "]" made the file unreadable; the save mends it, so that the
+    // next reading finds what was saved.
+    ini.Repair();
     ini.Set(section, key, value);
     if (ini.text() == before) return;  // the value is already stored
 

@@ -22,6 +22,8 @@ public:
     std::string Get(const std::string& app, const std::string& section, const std::string& key,
                     const std::string& fallback) override;
     // Raises "Permission denied" when the file cannot be read or replaced (nothing changes).
+    // A section header that lacks its "]" is given one (see IniText::Repair): a save
+    // leaves a file that reads again.
     void Save(const std::string& app, const std::string& section, const std::string& key,
               const std::string& value) override;
 
