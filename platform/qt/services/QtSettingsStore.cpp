@@ -73,6 +73,19 @@ bool Missing(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> ReadSettingsFile(const std::string& path, bool forWriting) {
+    if (Missing(path)) return std::nullopt;
+    return ReadAll(path, forWriting);
+}
+
+void WriteSettingsFile(const std::string& path, const std::string& text) {
+    QSaveFile out(QString::fromStdString(path));
+    const QByteArray data = QByteArray::fromStdString(text);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        throw RuntimeError(kPermissionDenied);
+    }
+}
+
 std::string QtSettingsStore::FilePath(const std::string& app) {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString name = QString::fromStdString(app);
@@ -81,9 +94,9 @@ std::string QtSettingsStore::FilePath(const std::string& app) {
 
 std::string QtSettingsStore::Get(const std::string& app, const std::string& section,
                                  const std::string& key, const std::string& fallback) {
-    const std::string path = FilePath(app);
-    if (Missing(path)) return fallback;
-    const IniText ini(ReadAll(path, false));
+    const std::optional<std::string> text = ReadSettingsFile(FilePath(app), false);
+    if (!text) return fallback;
+    const IniText ini(*text);
     if (!ini.WellFormed()) throw RuntimeError(kBadFileNameOrNumber);
     return ini.Value(section, key).value_or(fallback);
 }
@@ -96,8 +109,7 @@ void QtSettingsStore::Save(const std::string& app, const std::string& section,
     QLockFile lock(path + ".lock");
     if (!lock.tryLock(kLockWaitMs)) throw RuntimeError(kPermissionDenied);
 
-    const std::string before =
-        Missing(path.toStdString()) ? std::string() : ReadAll(path.toStdString(), true);
+    const std::string before = ReadSettingsFile(path.toStdString(), true).value_or("");
     IniText ini(before);
     // A header without its "]" made the file unreadable; the save mends it, so that the
     // next reading finds what was saved.
@@ -105,13 +117,7 @@ void QtSettingsStore::Save(const std::string& app, const std::string& section,
     ini.Set(section, key, value);
     if (ini.text() == before) return;  // the value is already stored
 
-    // Written beside the file and renamed over it: a crash or a full disk leaves the earlier
-    // file whole. A link to the file stays a link, and the file keeps its permissions.
-    QSaveFile out(path);
-    const QByteArray data = QByteArray::fromStdString(ini.text());
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        throw RuntimeError(kPermissionDenied);
-    }
+    WriteSettingsFile(path.toStdString(), ini.text());
 }
 
 }  // namespace pt::qt

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "shared/services/SettingsStore.h"
 
@@ -12,6 +14,18 @@ namespace pt::qt {
 
 // The largest settings file that is read: a few values take a few hundred bytes.
 inline constexpr std::uint64_t kMaxSettingsBytes = 256 * 1024;
+
+// The bytes of a settings file (this store's or the registry store's), or nothing when
+// there is none. `forWriting` also asks that the file could be written in place: a file the
+// user made read-only stays as it is. Raises "Permission denied" when it cannot be read,
+// and the path/file-access error, naming the file, when it is no regular file of at most
+// kMaxSettingsBytes (never read, nor waited on).
+std::optional<std::string> ReadSettingsFile(const std::string& path, bool forWriting);
+
+// Puts `text` in place of the settings file at `path`: written beside it and renamed over
+// it, so that a crash or a full disk leaves the earlier file whole; a link to the file
+// stays a link, and the file keeps its permissions. Raises "Permission denied" on failure.
+void WriteSettingsFile(const std::string& path, const std::string& text);
 
 class QtSettingsStore : public SettingsStore {
 public:
