@@ -42,13 +42,22 @@ void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
 
 // What runs killed on their way left in the program folder: temporary files of a file
 // replaced in one step, and staging copies (a read-only one would refuse every later copy
-// onto its name). (A link to nothing is not listed; under the program's own names it is
-// replaced by the next file written there, which is made new and renamed over the name.)
+// onto its name); and links to nothing under the program's own names (the bitmap, the
+// history, temporary files, staging copies), which the listing leaves out.
 void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder) {
     for (const DirEntry& e : files.List(JoinPath(programFolder, "*")).entries) {
         if (e.attributes & kAttrDirectory) continue;
         if (IsTemporaryFileName(e.name) || IsStagingName(e.name)) {
             RemoveLeftover(files, attr, JoinPath(programFolder, e.name));
+        }
+    }
+    for (const std::string& name : files.DanglingLinks(programFolder)) {
+        if (IsTemporaryFileName(name) || IsStagingName(name) || name == kBitmapFileName ||
+            name == kHistoryFileName) {
+            try {
+                files.DeleteFile(JoinPath(programFolder, name));
+            } catch (const RuntimeError&) {
+            }
         }
     }
 }

@@ -82,6 +82,14 @@ public:
     // following a link (a FIFO, socket or device, a link to one, a link to nothing).
     virtual DirectoryContents List(const std::string& pattern) = 0;
 
+    // The names in `folder` that are links to nothing (a symbolic link whose target is
+    // not there), which List leaves out, in the listing's order; none where the platform
+    // has no such links. Raises as List does.
+    virtual std::vector<std::string> DanglingLinks(const std::string& folder) {
+        static_cast<void>(folder);
+        return {};
+    }
+
     // The whole content of a text file, converted from the platform's encoding of text
     // files (UTF-8 on Linux, the ANSI code page on Windows); SplitLines in Text.h makes
     // lines of it. Raises a RuntimeError (file not found, permission denied, ...) when it

@@ -310,7 +310,7 @@ TEST_F(ChangerProgram, WhatKilledRunsLeftIsRemovedAndTheRunSucceeds) {
 
 // Links planted under the program's own names, to a file of the user's and to nothing: the
 // run writes its files as new ones in the folder and never through a link, so nothing
-// outside the folder is written or made.
+// outside the folder is written or made, and links to nothing go.
 TEST_F(ChangerProgram, LinksUnderTheProgramsNamesAreReplacedNeverWrittenThrough) {
     const std::vector<std::string> pictures = MakePictures(1);  // a BMP: copied to the bitmap
     fs::create_directories(ProgramFolder());
@@ -326,8 +326,16 @@ TEST_F(ChangerProgram, LinksUnderTheProgramsNamesAreReplacedNeverWrittenThrough)
         {"Paneltrove.db", root / "home/made-by-the-history"},
     };
     for (const auto& l : links) fs::create_symlink(l.target, ProgramFolder() / l.name);
+    // Links to nothing that no write of this run replaces: the clean-up removes those under
+    // the program's names and leaves any other.
+    for (const char* name : {"Paneltrove.tmp.0BADF00D", "PaneltroveNext.PNG", "mine.lnk"}) {
+        fs::create_symlink(root / "home/nothing", ProgramFolder() / name);
+    }
 
     ASSERT_EQ(Run(), 0);
+    EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "Paneltrove.tmp.0BADF00D"));
+    EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "PaneltroveNext.PNG"));
+    EXPECT_TRUE(fs::is_symlink(ProgramFolder() / "mine.lnk"));
     std::ifstream in(mine);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
     for (const auto& l : links) {

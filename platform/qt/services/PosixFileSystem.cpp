@@ -132,6 +132,30 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
     }
 }
 
+std::vector<std::string> PosixFileSystem::DanglingLinks(const std::string& folder) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR) return names;
+        throw ErrorFromErrno(errno, kPathNotFound);
+    }
+    const int fd = dirfd(dir.get());
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) {
+            if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
+            return names;
+        }
+        if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
+            ::fstatat(fd, e->d_name, &st, 0) != 0 && errno == ENOENT) {
+            names.emplace_back(e->d_name);
+        }
+    }
+}
+
 void PosixFileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ErrorFromErrno(errno);
