@@ -37,14 +37,17 @@ public:
 
     // Fills Dir_Text with the source folder and selects the option of the stored
     // placement mode ("0", "1", "2", compared exactly); any other mode leaves the
-    // selection as the window was made (Opt_tile). Raises what the store raises.
+    // selection as the window was made (Opt_tile). Checks the each-monitor item when the
+    // stored EachMonitor is "1". Raises what the store raises.
     void Form_Load();
 
     // Saves Dir_Text exactly as typed, then the selected option's mode ("0", "1", "2");
-    // with no option selected the stored mode stays. While Dir_Text still shows what the
-    // load put there, the folder is saved as it was stored, byte for byte (a folder name
-    // that is not valid text shows with replacement characters, which would name another
-    // folder). Raises what the store raises.
+    // with no option selected the stored mode stays. Then EachMonitor, "1" or "0" as the
+    // item is checked, only when that differs from what was loaded or a value is stored
+    // already. While Dir_Text still shows what the load put there, the folder is saved as
+    // it was stored, byte for byte (a folder name that is not valid text shows with
+    // replacement characters, which would name another folder). Raises what the store
+    // raises.
     void SAVE_CMD_Click();
 
     // Deletes the display history and reports "Done" under "PaneltroveConfiguration";
@@ -66,6 +69,7 @@ public:
 private:
     Services s_;
     PaneltroveConfigView& view_;
+    std::string eachMonitor_;  // EachMonitor as stored when loaded or last saved
     bool clearing_ = false;
     std::string loadedDir_;                // the source folder as the load read it
     std::optional<std::string> shownDir_;  // what Dir_Text showed of it, once loaded
