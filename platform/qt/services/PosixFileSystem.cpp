@@ -33,6 +33,22 @@ struct FdCloser {
     }
 };
 
+// The folder opened for listing, or none when there is nothing there. Raises the
+// path-not-found error (or the errno's) when it cannot be read.
+std::unique_ptr<DIR, DirCloser> OpenFolder(const std::string& folder) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir && errno != ENOENT && errno != ENOTDIR) throw ErrorFromErrno(errno, kPathNotFound);
+    return dir;
+}
+
+// The folder's next entry, or null at its end. Raises when the listing breaks off.
+const dirent* NextEntry(DIR* dir) {
+    errno = 0;
+    const dirent* e = readdir(dir);
+    if (!e && errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
+    return e;
+}
+
 bool NameMatches(const std::string& pattern, const char* name) {
     if (pattern.empty() || pattern == "*" || pattern == "*.*") return true;
     if (pattern.find_first_of("*?[") == std::string::npos) return pattern == name;
@@ -78,11 +94,8 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
         slash == std::string::npos ? pattern : pattern.substr(slash + 1);
 
     DirectoryContents out;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) {
-        if (errno == ENOENT || errno == ENOTDIR) return out;  // nothing there: no entries
-        throw ErrorFromErrno(errno, kPathNotFound);
-    }
+    const std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
+    if (!dir) return out;  // nothing there: no entries
     struct stat st;
     if (fstat(dirfd(dir.get()), &st) == 0) {
         out.folder = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -93,13 +106,7 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
     // path of PATH_MAX bytes or more.
     const std::size_t folderBytes = folder == "/" ? 1 : folder.size() + 1;
     out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
-    for (;;) {
-        errno = 0;
-        const dirent* e = readdir(dir.get());
-        if (!e) {
-            if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
-            return out;
-        }
+    while (const dirent* e = NextEntry(dir.get())) {
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         const std::string_view nameView(name);
@@ -130,23 +137,15 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
             out.entries.push_back({std::string(nameView), AttributesOf(nameView, mode | S_IWUSR)});
         }
     }
+    return out;
 }
 
 std::vector<std::string> PosixFileSystem::DanglingLinks(const std::string& folder) {
     std::vector<std::string> names;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) {
-        if (errno == ENOENT || errno == ENOTDIR) return names;
-        throw ErrorFromErrno(errno, kPathNotFound);
-    }
+    const std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
+    if (!dir) return names;
     const int fd = dirfd(dir.get());
-    for (;;) {
-        errno = 0;
-        const dirent* e = readdir(dir.get());
-        if (!e) {
-            if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
-            return names;
-        }
+    while (const dirent* e = NextEntry(dir.get())) {
         if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
         struct stat st;
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
@@ -154,6 +153,7 @@ std::vector<std::string> PosixFileSystem::DanglingLinks(const std::string& folde
             names.emplace_back(e->d_name);
         }
     }
+    return names;
 }
 
 void PosixFileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {
