@@ -69,7 +69,11 @@ bool RegAPI::SetWallpaperFile(const std::string& path) {
     if (!s_.listing.NormalFilePresent(path)) EndProgram();
     const std::int32_t result = s_.desktop.SystemParametersInfo(
         kSpiSetDeskWallpaper, 0, path, kSpifUpdateIniFile | kSpifSendWinIniChange);
-    if (result != 0) return true;
+    if (result != 0) {
+        s_.outcome.Changed();
+        return true;
+    }
+    s_.outcome.Failed(RunEnd::kDesktopRefused);
     s_.messages.Show(std::string(kWallpaperNotSet) + "\r\n" + Reason(s_.desktop.LastFailure()),
                      kChangerTitle);
     return false;

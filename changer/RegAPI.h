@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "changer/RunOutcome.h"
 #include "shared/DirListing.h"
 #include "shared/SystemNames.h"
 #include "shared/services/Desktop.h"
@@ -25,6 +26,7 @@ public:
         Desktop& desktop;
         DirListing& listing;
         MessageBox& messages;
+        RunOutcome& outcome;  // the change, or the refusal
     };
 
     explicit RegAPI(const Services& services) : s_(services) {}

@@ -116,6 +116,7 @@ void Wall::ChangeWallpaper() {
             if (!keptAside.empty()) s_.files.DeleteFile(keptAside);
         } catch (const RuntimeError&) {
         }
+        s_.outcome.Failed(RunEnd::kLoadFailed);
         s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(*status) + " " +
                              s_.imgApi.GetLastErrorDescription() + ")",
                          kChangerTitle);

@@ -13,6 +13,7 @@
 #include "changer/ImgAPI.h"
 #include "changer/Recursive.h"
 #include "changer/RegAPI.h"
+#include "changer/RunOutcome.h"
 #include "changer/WallpaperChange.h"
 #include "shared/DirListing.h"
 #include "shared/Random.h"
@@ -41,6 +42,7 @@ public:
         ImgAPI& imgApi;
         ImageBox& imageBox;  // the start-up window's TmpImageBox
         RegAPI& regApi;
+        RunOutcome& outcome;  // how the run ended, recorded with each box
     };
 
     explicit Wall(const Services& services) : s_(services) {}
