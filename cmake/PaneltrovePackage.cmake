@@ -7,6 +7,7 @@ foreach(lib gif2bmp imgconv)
     endif()
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)  # the MIT licence
 
 # Beside it the guide in Japanese, as a text file that Notepad opens on a Japanese Windows.
 find_program(PT_ICONV iconv REQUIRED)
