@@ -18,8 +18,8 @@ enum class RunEnd : int {
     kNoPicture = 8,        // "No Image file(supported) found"
     kLoadFailed = 9,       // "Failed to load …": no conversion made a bitmap
     kDesktopRefused = 10,  // "壁紙を設定できませんでした。": the desktop did not take it
-    kClosedBeforeRun = 11, // the start-up window was closed before the run
-    kNoDisplay = 12,       // no display to open (the run never started)
+    kClosedBeforeRun = 11,  // the start-up window was closed before the run
+    kNoDisplay = 12,        // no display to open (the run never started)
 };
 
 class RunOutcome {

@@ -236,7 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, RunEnds,
     ::testing::Values(
         EndCase{"Changed", RunEnds::Picture, {}, 0, ""},
-        EndCase{"NoPicture", [](ProgramEnds&, const fs::path&) {}, {}, 8,
+        EndCase{"NoPicture",
+                [](ProgramEnds&, const fs::path&) {},
+                {},
+                8,
                 "Paneltrove: No Image file(supported) found\n"},
         EndCase{"NotAPicture",
                 [](ProgramEnds&, const fs::path& root) {
@@ -256,22 +259,35 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 6,
                 "Paneltrove: Error: 書き込みできません。\n"},
-        EndCase{"DesktopRefused", RunEnds::Picture,
+        EndCase{"DesktopRefused",
+                RunEnds::Picture,
                 // A Wayland session of no desktop the changer drives, whose socket is gone.
                 {"WAYLAND_DISPLAY=gone-0", "DISPLAY"},
                 10,
                 "Paneltrove: 壁紙を設定できませんでした。 "},
-        EndCase{"NoDisplay", RunEnds::Picture, {"QT_QPA_PLATFORM", "DISPLAY"}, 12,
+        EndCase{"NoDisplay",
+                RunEnds::Picture,
+                {"QT_QPA_PLATFORM", "DISPLAY"},
+                12,
                 "Paneltrove: ディスプレイがありません (DISPLAY も WAYLAND_DISPLAY も"},
-        EndCase{"DisplayGone", RunEnds::Picture, {"QT_QPA_PLATFORM=xcb", "DISPLAY=:65000"}, 12,
+        EndCase{"DisplayGone",
+                RunEnds::Picture,
+                {"QT_QPA_PLATFORM=xcb", "DISPLAY=:65000"},
+                12,
                 "Paneltrove: X のディスプレイ :65000 に接続できません。\n"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
-// Started by a person (no unit), a failure waits in its box for OK on the screen, and
-// the run then ends with the failure's status; the box's line is on standard error.
+// Started by a person, a failure waits in its box for OK on the screen, and the run then
+// ends with the failure's status; the box's line is on standard error. A notification
+// server on the bus and a systemd unit of the login session around the run
+// (INVOCATION_ID) change nothing: only the changer's own unit does.
 TEST_F(ProgramEnds, APersonsRunShowsTheBoxAndEndsWithItsStatusOnceItIsClosed) {
     ASSERT_TRUE(test::OnPath("xdotool")) << "xdotool is in scripts/packages.txt";
-    const pid_t pid = Start({PT_CHANGER_BINARY}, {"QT_QPA_PLATFORM=xcb"});
+    NotificationServer server(xvfb.display(), root);
+    ASSERT_TRUE(server.Owned());
+    const pid_t pid = Start({PT_CHANGER_BINARY}, {"QT_QPA_PLATFORM=xcb",
+                                                  "INVOCATION_ID=0123456789abcdef0123456789abcdef",
+                                                  "DBUS_SESSION_BUS_ADDRESS=" + server.address()});
     std::this_thread::sleep_for(std::chrono::seconds(3));
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended without waiting for OK";
@@ -288,6 +304,7 @@ TEST_F(ProgramEnds, APersonsRunShowsTheBoxAndEndsWithItsStatusOnceItIsClosed) {
     }
     ASSERT_TRUE(ending) << "OK did not close the box";
     EXPECT_EQ(ending->status, 8);
+    EXPECT_FALSE(fs::exists(root / "notifications"));
 }
 
 // Exactly "--help" or "--version" answers and changes nothing; any other command line is
@@ -324,8 +341,9 @@ TEST_F(ProgramEnds, HelpAndVersionAnswerWithoutAChangeAndOtherArgumentsAreIgnore
 TEST_F(ProgramEnds, RunsWithoutASessionBusLeaveNoBusDaemonBehind) {
     AddPicture("a.bmp");
     AddPicture("b.bmp");
-    const std::string script = "\"$0\"; \"$0\"; timeout 4 \"$1\"; "
-                               "sleep 1; ls /proc | grep -c '^[0-9]'";
+    const std::string script =
+        "\"$0\"; \"$0\"; timeout 4 \"$1\"; "
+        "sleep 1; ls /proc | grep -c '^[0-9]'";
     const Ending ending = Run({"QT_QPA_PLATFORM=xcb"},
                               {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "/bin/sh",
                                "-c", script, PT_CHANGER_BINARY, PT_CONFIG_BINARY});

@@ -41,7 +41,8 @@ std::optional<std::string> WaylandProblem() {
     std::string path = name;
     if (name.front() != '/') {
         const std::string runtime = Env("XDG_RUNTIME_DIR");
-        if (runtime.empty()) return "XDG_RUNTIME_DIR が設定されていません (WAYLAND_DISPLAY=" + name + ")。";
+        if (runtime.empty())
+            return "XDG_RUNTIME_DIR が設定されていません (WAYLAND_DISPLAY=" + name + ")。";
         path = runtime + "/" + name;
     }
     if (!SocketAccepts(path)) return "Wayland のディスプレイ " + path + " に接続できません。";

@@ -31,16 +31,16 @@ bool RunsUnderItsUnit() {
 bool Notify(const std::string& text, const std::string& title) {
     DesktopBus bus = DesktopBus::Session();
     if (!bus.reached() || !bus.HasOwner(kNotifications)) return false;
-    const QVariantList args = {QString(kChangerTitle),  // app_name
-                               QVariant::fromValue(0u), // replaces_id
-                               QString("paneltrove"),   // app_icon
+    const QVariantList args = {QString(kChangerTitle),   // app_name
+                               QVariant::fromValue(0u),  // replaces_id
+                               QString("paneltrove"),    // app_icon
                                QString::fromStdString(title),
                                Body(text),
-                               QStringList(),  // actions
-                               QVariantMap(),  // hints
+                               QStringList(),             // actions
+                               QVariantMap(),             // hints
                                QVariant::fromValue(-1)};  // expire_timeout: the server's
-    return CallDBus(bus, kNotifications, "/org/freedesktop/Notifications", kNotifications,
-                    "Notify", args, false)
+    return CallDBus(bus, kNotifications, "/org/freedesktop/Notifications", kNotifications, "Notify",
+                    args, false)
         .ok;
 }
 
