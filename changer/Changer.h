@@ -21,6 +21,7 @@
 #include "shared/services/FileSystemObject.h"
 #include "shared/services/LibraryLoader.h"
 #include "shared/services/MessageBox.h"
+#include "shared/services/Monitors.h"
 #include "shared/services/Pictures.h"
 #include "shared/services/Registry.h"
 #include "shared/services/SettingsStore.h"
@@ -42,6 +43,9 @@ struct ChangerPlatform {
     Registry& registry;
     Desktop& desktop;
     MessageBox& messages;
+    // For a picture of its own on each monitor; none: one picture for every monitor.
+    Monitors* monitors = nullptr;
+    MonitorPictures* monitorPictures = nullptr;
 };
 
 class Changer {
@@ -55,7 +59,7 @@ public:
           imgApi({p.pictureFiles, p.gdiplus, p.pictureFactory}),
           regApi({p.registry, p.desktop, listing, p.messages, outcome}),
           wall({scanner, conf, listing, p.files, p.messages, p.clock, random, attr, converters,
-                imgApi, p.imageBox, regApi, outcome}),
+                imgApi, p.imageBox, regApi, outcome, p.monitors, p.monitorPictures}),
           messages_(p.messages) {}
     Changer(const Changer&) = delete;
     Changer& operator=(const Changer&) = delete;
