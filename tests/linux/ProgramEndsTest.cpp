@@ -341,8 +341,9 @@ TEST_F(ProgramEnds, HelpAndVersionAnswerWithoutAChangeAndOtherArgumentsAreIgnore
 TEST_F(ProgramEnds, RunsWithoutASessionBusLeaveNoBusDaemonBehind) {
     AddPicture("a.bmp");
     AddPicture("b.bmp");
+    // The changes must work without a bus; the tool is ended after four seconds.
     const std::string script =
-        "\"$0\"; \"$0\"; timeout 4 \"$1\"; "
+        "\"$0\" || exit 1; \"$0\" || exit 1; timeout 4 \"$1\"; "
         "sleep 1; ls /proc | grep -c '^[0-9]'";
     const Ending ending = Run({"QT_QPA_PLATFORM=xcb"},
                               {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "/bin/sh",
@@ -351,6 +352,7 @@ TEST_F(ProgramEnds, RunsWithoutASessionBusLeaveNoBusDaemonBehind) {
     // The shell, ls and grep: nothing else lives in the namespace.
     EXPECT_EQ(ending.out, "3\n") << ending.err;
     EXPECT_EQ(ending.err, "");
+    EXPECT_TRUE(fs::exists(Bitmap()));
 }
 
 }  // namespace
