@@ -355,5 +355,21 @@ TEST_F(ProgramEnds, RunsWithoutASessionBusLeaveNoBusDaemonBehind) {
     EXPECT_TRUE(fs::exists(Bitmap()));
 }
 
+// A program the changer starts gets the environment the changer was started with: not the
+// address that names no bus, which the changer gave only itself. (A stand-in for swaymsg
+// records what it got.)
+TEST_F(ProgramEnds, ProgramsItStartsGetNoneOfTheAddressThatNamesNoBus) {
+    AddPicture("a.bmp");
+    fs::create_directories(root / "bin");
+    std::ofstream(root / "bin/swaymsg")
+        << "#!/bin/sh\nprintf '%s' \"${DBUS_SESSION_BUS_ADDRESS-unset}\" >'"
+        << (root / "seen").string() << "'\n";
+    fs::permissions(root / "bin/swaymsg", fs::perms::owner_all);
+    const Ending ending =
+        Run({"PATH=" + (root / "bin").string() + ":/usr/bin:/bin", "SWAYSOCK=/nonexistent/sway"});
+    EXPECT_EQ(ending.status, 0) << ending.err;
+    EXPECT_EQ(ReadFile(root / "seen"), "unset");
+}
+
 }  // namespace
 }  // namespace pt

@@ -42,8 +42,8 @@ bool StartsABus(const std::string& address) {
 
 std::optional<std::string> SessionBusAddress(const EnvLookup& env) {
     if (const std::optional<std::string> address = env("DBUS_SESSION_BUS_ADDRESS");
-        address && !address->empty() && *address != kNoBusAddress) {
-        if (StartsABus(*address)) return std::nullopt;
+        address && !address->empty()) {
+        if (*address == kNoBusAddress || StartsABus(*address)) return std::nullopt;
         return address;
     }
     const std::optional<std::string> runtime = env("XDG_RUNTIME_DIR");

@@ -19,7 +19,8 @@ inline constexpr const char* kNoSessionBus =
 // DBUS_SESSION_BUS_ADDRESS when set and not empty, else "unix:path=" and the socket
 // $XDG_RUNTIME_DIR/bus when that is a socket; nothing otherwise. An address whose
 // entries ask to start a bus ("autolaunch:") counts as none: it would make a new one.
-// The address NameNoSessionBus sets counts as none too.
+// The address NameNoSessionBus sets (kNoBusAddress) counts as none too, as the address it
+// replaced did.
 std::optional<std::string> SessionBusAddress(const EnvLookup& env = ProcessEnv);
 
 // An address that names no bus: a socket path that does not exist, so that libdbus fails
