@@ -277,33 +277,42 @@ INSTANTIATE_TEST_SUITE_P(
                 "Paneltrove: X のディスプレイ :65000 に接続できません。\n"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
-// Started by a person, a failure waits in its box for OK on the screen, and the run then
-// ends with the failure's status; the box's line is on standard error. A notification
-// server on the bus and a systemd unit of the login session around the run
-// (INVOCATION_ID) change nothing: only the changer's own unit does.
-TEST_F(ProgramEnds, APersonsRunShowsTheBoxAndEndsWithItsStatusOnceItIsClosed) {
+// A failure waits in its box for OK on the screen, and the run then ends with the
+// failure's status; the box's line is on standard error. So for a run started by a person,
+// also with a notification server on the bus and a systemd unit of the login session
+// around it (INVOCATION_ID): only the changer's own unit counts. And so under its own unit
+// when no notification server owns the name on the bus.
+TEST_F(ProgramEnds, TheBoxWaitsForOkWhenNoNotificationIsForTheRun) {
     ASSERT_TRUE(test::OnPath("xdotool")) << "xdotool is in scripts/packages.txt";
     NotificationServer server(xvfb.display(), root);
     ASSERT_TRUE(server.Owned());
-    const pid_t pid = Start({PT_CHANGER_BINARY}, {"QT_QPA_PLATFORM=xcb",
-                                                  "INVOCATION_ID=0123456789abcdef0123456789abcdef",
-                                                  "DBUS_SESSION_BUS_ADDRESS=" + server.address()});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended without waiting for OK";
-    EXPECT_EQ(ReadFile(root / "err"), "Paneltrove: No Image file(supported) found\n");
-    std::optional<Ending> ending;
-    for (int i = 0; i < 50 && !ending; ++i) {
-        test::Run({"env", "DISPLAY=" + xvfb.display(), "xdotool", "key", "Return"});
-        if (waitpid(pid, &status, WNOHANG) == pid) ending = Ending{WEXITSTATUS(status), {}, {}};
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    test::PrivateBus silentBus;  // a bus where no notification server runs
+    const std::vector<std::vector<std::string>> runs = {
+        {"INVOCATION_ID=0123456789abcdef0123456789abcdef",
+         "DBUS_SESSION_BUS_ADDRESS=" + server.address()},
+        {"PANELTROVE_UNIT=1", "DBUS_SESSION_BUS_ADDRESS=" + silentBus.address()},
+    };
+    for (std::vector<std::string> env : runs) {
+        SCOPED_TRACE(env.front());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        const pid_t pid = Start({PT_CHANGER_BINARY}, env);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended without waiting for OK";
+        EXPECT_EQ(ReadFile(root / "err"), "Paneltrove: No Image file(supported) found\n");
+        std::optional<int> ended;
+        for (int i = 0; i < 50 && !ended; ++i) {
+            test::Run({"env", "DISPLAY=" + xvfb.display(), "xdotool", "key", "Return"});
+            if (waitpid(pid, &status, WNOHANG) == pid) ended = WEXITSTATUS(status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(ended) << "OK did not close the box";
+        EXPECT_EQ(*ended, 8);
     }
-    if (!ending) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ending) << "OK did not close the box";
-    EXPECT_EQ(ending->status, 8);
     EXPECT_FALSE(fs::exists(root / "notifications"));
 }
 
