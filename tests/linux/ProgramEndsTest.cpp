@@ -25,6 +25,7 @@
 
 #include "shared/Version.h"
 #include "tests/desktop/TestSession.h"
+#include "tests/linux/ChangerSandbox.h"
 
 namespace pt {
 namespace {
@@ -47,14 +48,7 @@ struct Ending {
 
 class ProgramEnds : public ::testing::Test {
 protected:
-    ProgramEnds() {
-        for (const char* d : {"config/Paneltrove", "data", "home", "pics", "runtime"}) {
-            fs::create_directories(root / d);
-        }
-        fs::permissions(root / "runtime", fs::perms::owner_all);
-        std::ofstream(root / "config/Paneltrove/Paneltrove.ini")
-            << "[FileListConf]\nSourceDir=" << (root / "pics").string() << "\n";
-    }
+    ProgramEnds() { test::MakeChangerSandbox(root); }
 
     // The environment of a run as a user's session gives it, without a session bus; each
     // of `changes` ("NAME=value") replaces or adds a variable, "NAME" alone removes it.
@@ -105,19 +99,7 @@ protected:
     // Waits for a started program, at most `seconds` (then it is killed).
     Ending Wait(pid_t pid, int seconds = 30) {
         Ending ending;
-        if (pid == 0) return ending;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                status = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (status != -1 && WIFEXITED(status)) ending.status = WEXITSTATUS(status);
+        ending.status = test::WaitForExit(pid, seconds);
         ending.out = ReadFile(root / "out");
         ending.err = ReadFile(root / "err");
         return ending;
