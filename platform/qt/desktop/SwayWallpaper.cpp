@@ -13,6 +13,8 @@
 #include "platform/qt/desktop/DesktopWait.h"
 #include "platform/qt/desktop/ProcessInfo.h"
 
+#include "platform/qt/desktop/SessionBus.h"
+
 namespace pt::qt {
 
 namespace {
@@ -104,6 +106,7 @@ SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
     const uid_t user = SwayUser();
     const std::vector<ProcessMark> before = ProcessesRunning(kBackgroundClient, user);
     QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start("swaymsg", *args);
     if (!process.waitForStarted(kTimeoutMs)) {
