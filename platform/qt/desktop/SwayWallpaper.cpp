@@ -12,7 +12,6 @@
 
 #include "platform/qt/desktop/DesktopWait.h"
 #include "platform/qt/desktop/ProcessInfo.h"
-
 #include "platform/qt/desktop/SessionBus.h"
 
 namespace pt::qt {
