@@ -111,6 +111,8 @@ TEST(SwayArguments, APathThatTheQuotingCannotCarryIsRefused) {
 }
 
 constexpr std::chrono::milliseconds kSettle{200};
+// The stand-in background client's name: no other test's.
+constexpr const char* kClient = "pt-test-swaybg";
 
 class SwayRun : public ::testing::Test {
 protected:
@@ -119,7 +121,7 @@ protected:
     // seconds) as sway does when `background`, and ends with the status it is given.
     void StandIn(int status, const std::string& output, bool background = true) {
         const std::string script = bin.At("swaymsg");
-        const std::string client = bin.At("swaybg");
+        const std::string client = bin.At(kClient);
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << bin.At("args") << "'\n"
                               << (background
                                       ? "cp /bin/sleep '" + client + "'\nWAYLAND_SOCKET=3 '" +
@@ -146,7 +148,8 @@ protected:
 TEST_F(SwayRun, StartsSwaymsgWithTheArgumentVector) {
     StandIn(0, "[ { \"success\": true } ]");
     const qt::SetterAnswer a =
-        qt::SwayWallpaper(kSettle).Set("/home/u/my pics;x/Paneltrove-7.png", Placement::kStretched);
+        qt::SwayWallpaper(kSettle, kClient)
+            .Set("/home/u/my pics;x/Paneltrove-7.png", Placement::kStretched);
     EXPECT_TRUE(a.accepted) << a.answer;
     EXPECT_EQ(Args(), "output\n*\nbg\n\"'/home/u/my pics;x/Paneltrove-7.png'\"\nstretch\n");
 }
@@ -154,14 +157,14 @@ TEST_F(SwayRun, StartsSwaymsgWithTheArgumentVector) {
 // sway takes the command also when its background client cannot run.
 TEST_F(SwayRun, ATakenCommandWithoutABackgroundClientIsNotAccepted) {
     StandIn(0, "[ { \"success\": true } ]", false);
-    const qt::SetterAnswer a = qt::SwayWallpaper(kSettle).Set("/a.png", Placement::kTiled);
+    const qt::SetterAnswer a = qt::SwayWallpaper(kSettle, kClient).Set("/a.png", Placement::kTiled);
     EXPECT_FALSE(a.accepted);
-    EXPECT_THAT(a.answer, ::testing::HasSubstr("swaybg"));
+    EXPECT_THAT(a.answer, ::testing::HasSubstr(kClient));
 }
 
 TEST_F(SwayRun, ARefusalIsNotAcceptedAndCarriesSwaysWords) {
     StandIn(2, "Error: Invalid output");
-    const qt::SetterAnswer a = qt::SwayWallpaper(kSettle).Set("/a.png", Placement::kTiled);
+    const qt::SetterAnswer a = qt::SwayWallpaper(kSettle, kClient).Set("/a.png", Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_EQ(a.answer, "Error: Invalid output");
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kTimeoutMs = 10000;
 constexpr auto kClientComesUp = std::chrono::seconds(5);
-constexpr const char* kBackgroundClient = "swaybg";
 
 // The user whose sway listens on SWAYSOCK; ours when that cannot be told.
 uid_t SwayUser() {
@@ -81,7 +80,7 @@ SetterAnswer SwayWallpaper::BackgroundClientCameUp(const std::vector<ProcessMark
     const bool up = WaitForDesktop(
         [&] {
             // sway hands its client the connection in WAYLAND_SOCKET.
-            for (const ProcessMark& m : ProcessesRunning(kBackgroundClient, user)) {
+            for (const ProcessMark& m : ProcessesRunning(client_, user)) {
                 if (isNew(m) && HasVariable(m.pid, "WAYLAND_SOCKET")) started = m;
             }
             return started.has_value();
@@ -91,7 +90,7 @@ SetterAnswer SwayWallpaper::BackgroundClientCameUp(const std::vector<ProcessMark
         std::this_thread::sleep_for(settle_);
         if (StillRuns(*started)) return {true, {}};
     }
-    return {false, std::string("sway は変更を受け付けましたが、背景を描く ") + kBackgroundClient +
+    return {false, "sway は変更を受け付けましたが、背景を描く " + client_ +
                        (up ? " がすぐに終了しました。" : " が起動しません。") +
                        "パッケージ swaybg がインストールされているか、sway の設定の "
                        "swaybg_command を確かめてください。"};
@@ -103,7 +102,7 @@ SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
         return {false, "sway に渡せない文字がパスに含まれています: " + file};
     }
     const uid_t user = SwayUser();
-    const std::vector<ProcessMark> before = ProcessesRunning(kBackgroundClient, user);
+    const std::vector<ProcessMark> before = ProcessesRunning(client_, user);
     QProcess process;
     process.setProcessEnvironment(ProgramEnvironment());
     process.setProcessChannelMode(QProcess::MergedChannels);

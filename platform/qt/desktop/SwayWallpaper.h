@@ -26,15 +26,17 @@ const char* SwayMode(Placement placement);
 
 class SwayWallpaper : public WallpaperSetter {
 public:
-    // `settle`: how long the background client that sway starts must keep running.
-    explicit SwayWallpaper(std::chrono::milliseconds settle = std::chrono::milliseconds(1000))
-        : settle_(settle) {}
+    // `settle`: how long the background client that sway starts must keep running;
+    // `client`: its program's name.
+    explicit SwayWallpaper(std::chrono::milliseconds settle = std::chrono::milliseconds(1000),
+                           std::string client = "swaybg")
+        : settle_(settle), client_(std::move(client)) {}
     std::string Name() const override { return "sway"; }
     // swaybg reads PNG in every build, bitmaps only in some.
     FileForm Form() const override { return FileForm::kPng; }
     // Runs swaymsg (found on PATH) and waits at most ten seconds. sway takes the command
     // also when its background client cannot run, so accepted only when swaymsg ends with
-    // status 0 and then a swaybg of sway's user (the peer of SWAYSOCK, else ours) that was
+    // status 0 and then a `client` of sway's user (the peer of SWAYSOCK, else ours) that was
     // not running before and got its connection from sway (WAYLAND_SOCKET) comes up within
     // a few seconds and still runs after `settle`.
     SetterAnswer Set(const std::string& file, Placement placement) override;
@@ -43,6 +45,7 @@ private:
     SetterAnswer BackgroundClientCameUp(const std::vector<ProcessMark>& before, uid_t user) const;
 
     std::chrono::milliseconds settle_;
+    std::string client_;
 };
 
 }  // namespace pt::qt
