@@ -93,6 +93,12 @@ Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
     if (!name) return codec::kUnsupported;
     // Qt's readers fill in a picture cut short, and take as long as a hostile one asks.
     if (Status s = CheckPictureFile(path, format); s != codec::kOk) return s;
+    return ReadCheckedPicture(path, format, image);
+}
+
+Status ReadCheckedPicture(const QString& path, PictureFormat format, QImage& image) {
+    const char* name = QtFormatName(format);
+    if (!name) return codec::kUnsupported;
     AllowLargestPictures();
     QImageReader reader(path, name);
     reader.setAutoDetectImageFormat(false);

@@ -32,7 +32,11 @@ codec::Status CheckPictureFile(const QString& path, codec::PictureFormat format)
 // kTooLarge (over the pixel limit).
 codec::Status ReadPicture(const QString& path, codec::PictureFormat format, QImage& image);
 
-// The same, telling the format from the file's first bytes.
+// The same for a file that has already passed the completeness check as `format` (the
+// converter front's back end): the check is not made again.
+codec::Status ReadCheckedPicture(const QString& path, codec::PictureFormat format, QImage& image);
+
+// The same as ReadPicture, telling the format from the file's first bytes.
 codec::Status ReadPicture(const QString& path, QImage& image);
 
 // Writes the image into the bitmap row by row, straight from its own rows (no converted

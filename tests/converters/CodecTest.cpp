@@ -219,6 +219,55 @@ TEST_F(BmpFileTest, TheOldFileStaysUntilTheNewOneIsCompleteAndThenIsReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(BmpFileTest, RowsInEitherOrderLandInTheirPlacesAcrossBatches) {
+    // 2,000 pixels wide: 6,000 bytes a row, so 100 rows fill more than one batch.
+    constexpr std::uint32_t kWidth = 2000, kHeight = 100;
+    for (bool bottomFirst : {false, true}) {
+        SCOPED_TRACE(bottomFirst);
+        BmpFile bmp(path);
+        ASSERT_EQ(bmp.Begin(kWidth, kHeight), kOk);
+        for (std::uint32_t i = 0; i < kHeight; ++i) {
+            const std::uint32_t y = bottomFirst ? kHeight - 1 - i : i;
+            std::memset(bmp.Row(), static_cast<int>(y), kWidth * 3);
+            ASSERT_EQ(bmp.PutRow(y), kOk);
+        }
+        ASSERT_EQ(bmp.Commit(), kOk);
+        const Bytes b = Content();
+        ASSERT_EQ(b.size(), 54 + kHeight * kWidth * 3);
+        for (std::uint32_t y = 0; y < kHeight; ++y) {
+            const std::size_t row = 54 + std::size_t{kHeight - 1 - y} * kWidth * 3;
+            ASSERT_EQ(b[row], y);
+            ASSERT_EQ(b[row + kWidth * 3 - 1], y);
+        }
+    }
+}
+
+#ifndef _WIN32
+TEST_F(BmpFileTest, ALinkInTheBitmapsPlaceIsReplacedItselfNeverFollowed) {
+    const std::string outside = dir.At("elsewhere/file");
+    fs::create_directories(dir.At("elsewhere"));
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling);
+        fs::remove(path);
+        fs::remove(outside);
+        if (!dangling) std::ofstream(outside) << "the user's own file";
+        fs::create_symlink(outside, path);
+        BmpFile bmp(path);
+        ASSERT_EQ(bmp.Begin(1, 1), kOk);
+        ASSERT_EQ(bmp.PutRow(0), kOk);
+        ASSERT_EQ(bmp.Commit(), kOk);
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(Content().size(), 58u);
+        if (dangling) {
+            EXPECT_FALSE(fs::exists(outside));
+        } else {
+            std::ifstream in(outside);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own file");
+        }
+    }
+}
+#endif
+
 TEST_F(BmpFileTest, AFolderThatIsNotThereCannotBeWritten) {
     BmpFile bmp(dir.At("missing/Paneltrove.bmp"));
     EXPECT_EQ(bmp.Begin(1, 1), kCannotWrite);

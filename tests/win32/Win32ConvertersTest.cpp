@@ -150,6 +150,28 @@ TEST_F(Win32Converters, TheStatusesSayWhatWentWrong) {
     EXPECT_FALSE(Exists(At("out.bmp")));
 }
 
+TEST_F(Win32Converters, AReadOnlyBitmapIsRefusedWhateverThePictureIs) {
+    // As the copy of a bitmap picture refuses it: never silently replaced.
+    MakeFile(At("red.png"), kPng);
+    MakeFile(At("blue.gif"), kGif);
+    MakeFile(At("two.pnm"), kPnm);
+    struct Case {
+        LazyFunction<ConverterFunction>* entry;
+        const char* source;
+    } cases[] = {{&autoconv, "red.png"}, {&gif2bmp, "blue.gif"}, {&autoconv, "two.pnm"}};
+    const std::string out = At("out.bmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        MakeFile(out, "the previous bitmap");
+        ASSERT_TRUE(::SetFileAttributesA(out.c_str(), FILE_ATTRIBUTE_READONLY));
+        EXPECT_EQ(Convert(*c.entry, c.source, nullptr), pt::codec::kCannotWrite);
+        EXPECT_EQ(ContentOf(out), "the previous bitmap");
+        ::SetFileAttributesA(out.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(Convert(*c.entry, c.source, nullptr), 0);
+        EXPECT_EQ(ContentOf(out).compare(0, 2, "BM"), 0);
+    }
+}
+
 TEST_F(Win32Converters, EachWicFormatMatchesThePictureItCameFrom) {
     struct Case {
         const char* name;
