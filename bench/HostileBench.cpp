@@ -76,15 +76,6 @@ void LargestGif(const std::string& file) {
     }
 }
 
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFF;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
-    }
-    return ~c;
-}
-
 // The PNG with the checksum of its pixel data's compressed stream broken, the chunk's
 // own checksum fitting: whole in its structure, found damaged only at the end of the data.
 void DamagedAtTheEnd(const std::string& from, const std::string& file) {
@@ -98,7 +89,7 @@ void DamagedAtTheEnd(const std::string& from, const std::string& file) {
     }
     const std::uint32_t length = b[last] << 24 | b[last + 1] << 16 | b[last + 2] << 8 | b[last + 3];
     b[last + 8 + length - 1] ^= 0x5A;  // the stream's checksum ends the chunk's data
-    const std::uint32_t crc = Crc32(&b[last + 4], 4 + std::size_t{length});
+    const std::uint32_t crc = pt::testing::ChunkCrc(&b[last + 4], 4 + std::size_t{length});
     for (int i = 0; i < 4; ++i)
         b[last + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     pt::testing::WriteBytes(file, b);

@@ -40,8 +40,8 @@ InFile::~InFile() {
 std::size_t InFile::ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
     std::size_t done = 0;
     while (ok() && done < n) {
-        const ssize_t got = ::pread(Fd(handle_), dst + done, n - done,
-                                    static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(Fd(handle_), dst + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
@@ -54,8 +54,7 @@ OutFile::~OutFile() {
 }
 
 bool OutFile::Create(const std::string& path) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     handle_ = fd;
     return true;
@@ -68,8 +67,8 @@ bool OutFile::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::size_
             errno = EBADF;
             return false;
         }
-        const ssize_t put = ::pwrite(Fd(handle_), data + done, n - done,
-                                     static_cast<off_t>(offset + done));
+        const ssize_t put =
+            ::pwrite(Fd(handle_), data + done, n - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             if (put == 0) errno = ENOSPC;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/BmpWriter.h"
@@ -64,8 +65,13 @@ Status Decode(const Bytes& file, MemorySink& sink) {
     return DecodeOwnFormat(SniffFormat(in), in, sink);
 }
 
-Bytes Text(const std::string& s) {
+Bytes Text(std::string_view s) {
     return Bytes(s.begin(), s.end());
+}
+// A literal's every byte, NULs inside it included (not its closing NUL).
+template <std::size_t N>
+Bytes Text(const char (&s)[N]) {
+    return Text(std::string_view(s, N - 1));
 }
 
 void Append(Bytes& b, std::initializer_list<int> bytes) {
@@ -519,12 +525,7 @@ Bytes Chunk(const char* type, const Bytes& data, bool fits = true) {
     Bytes c = {0, 0, 0, static_cast<std::uint8_t>(data.size())};
     for (int i = 0; i < 4; ++i) c.push_back(static_cast<std::uint8_t>(type[i]));
     c.insert(c.end(), data.begin(), data.end());
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::size_t i = 4; i < c.size(); ++i) {
-        crc ^= c[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    crc = ~crc ^ (fits ? 0 : 1);
+    const std::uint32_t crc = testing::ChunkCrc(&c[4], c.size() - 4) ^ (fits ? 0 : 1);
     for (int i = 0; i < 4; ++i) c.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
     return c;
 }

@@ -111,11 +111,6 @@ void Put32(Bytes& out, std::uint32_t v) {
               static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
 }
 
-std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t n) {
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(n)));
-}
-
 void PutChunk(Bytes& out, const char* type, const std::uint8_t* data, std::size_t n) {
     Put32(out, static_cast<std::uint32_t>(n));
     const std::size_t start = out.size();
@@ -243,6 +238,21 @@ Bytes DamagePng(const Bytes& png, PngDamage damage) {
         }
     }
     return out;
+}
+
+std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t n) {
+    return static_cast<std::uint32_t>(
+        crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(n)));
+}
+
+void HugeJpeg(Bytes& jpeg) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = jpeg[i + 7] = 0xFF;
+            jpeg[i + 6] = jpeg[i + 8] = 0xDC;
+            return;
+        }
+    }
 }
 
 }  // namespace pt::testing

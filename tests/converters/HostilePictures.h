@@ -47,6 +47,12 @@ enum class PngDamage {
 // and deflated again into one data chunk, which stands where the first one stood.
 Bytes DamagePng(const Bytes& png, PngDamage damage);
 
+// The checksum (CRC-32, zlib's) of a PNG chunk's type and data, the n bytes from its type on.
+std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t n);
+
+// The JPEG's frame header made to say 65500 x 65500.
+void HugeJpeg(Bytes& jpeg);
+
 // The first `length` bytes of the picture.
 inline Bytes CutAt(Bytes picture, std::size_t length) {
     if (length < picture.size()) picture.resize(length);

@@ -245,17 +245,6 @@ TEST_F(Win32Converters, AnExifTurnedJpegComesOutUpright) {
     }
 }
 
-// The JPEG's frame header says 65500 x 65500.
-void HugeJpeg(Bytes& b) {
-    for (std::size_t i = 2; i + 9 < b.size(); ++i) {
-        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-            b[i + 5] = b[i + 7] = 0xFF;
-            b[i + 6] = b[i + 8] = 0xDC;
-            return;
-        }
-    }
-}
-
 TEST_F(Win32Converters, DamagedJpegsAreRefusedWithoutABitmap) {
     struct Case {
         const char* name;
