@@ -13,6 +13,8 @@ enum Status : std::int16_t {
     kUnsupported = 2,  // not a format, or a variant of one, that the converter reads
     kTooLarge = 3,     // more pixels than kMaxPixels, or not enough memory for the picture
     kCannotWrite = 4,  // the destination cannot be written or put in place
+    kDamaged = 5,      // whole in its structure, but its pixel data is cut or corrupt (as the
+                       // decoder found it): no other loader may take the picture instead
 };
 
 // The largest picture the converters take: 256 megapixels. Checked from the header,

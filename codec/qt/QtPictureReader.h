@@ -1,6 +1,8 @@
 // Pictures through Qt's QImageReader, for the formats Qt reads (BMP, GIF, JPEG, PNG,
 // ICO, TIFF): the decoder is the one the file's own bytes name, never guessed from its
-// name; EXIF orientation is applied; the size is checked before the pixels are read.
+// name; EXIF orientation is applied; the size is checked before the pixels are read. A
+// JPEG goes through the converters' own decoder (JpegDecoder.h), which refuses damaged
+// scan data that Qt's reader fills in; a CMYK one through Qt's.
 // Used by the imgconv converter and by the Linux platform's standard picture loader.
 #pragma once
 

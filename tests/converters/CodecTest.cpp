@@ -490,7 +490,16 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
     Append(gif, {2, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // screen, two colours
     Append(gif, {0x21, 0xF9, 4, 0, 0, 0, 0, 0});                    // graphic control
     Append(gif, {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0});                 // the image: 2 x 1
-    Append(gif, {2, 2, 0x44, 1, 0, 0x3B});  // its code size, data, terminator; the trailer
+    // Its code size, data (clear, 0, 0, end in 3 bits each), terminator; the trailer.
+    Append(gif, {2, 2, 0x04, 0x0A, 0, 0x3B});
+    // The same blocks, the data only one pixel long (clear, 0, end).
+    Bytes pixelShort = gif;
+    pixelShort[gif.size() - 4] = 0x44;
+    pixelShort[gif.size() - 3] = 0x01;
+    // A code that names no string yet (clear, 0, 7 while 6 is the next to be made, end).
+    Bytes undefinedCode = gif;
+    undefinedCode[gif.size() - 4] = 0xC4;
+    undefinedCode[gif.size() - 3] = 0x0B;
     const Bytes png = testing::Png(5, 3);
     // 2 x 2 in RLE8: a run, a row end, 3 pixels as they are, the end.
     const Bytes rle = Text(testing::BitmapFile(
@@ -507,6 +516,8 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
         {"gif without the trailer: its image is whole", cut(gif, gif.size() - 1), kOk},
         {"gif without the block terminator", cut(gif, gif.size() - 2), kUnreadable},
         {"gif cut in its colours", cut(gif, 15), kUnreadable},
+        {"gif whose data ends a pixel short, its blocks whole", pixelShort, kUnreadable},
+        {"gif with a code that names no string yet", undefinedCode, kUnreadable},
         {"png whole", png, kOk},
         {"png without its end chunk", cut(png, png.size() - 12), kUnreadable},
         {"png cut in its end chunk's checksum", cut(png, png.size() - 1), kUnreadable},

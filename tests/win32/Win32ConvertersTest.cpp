@@ -358,6 +358,25 @@ TEST_F(Win32Loaders, EveryLoaderRefusesAPictureCutShortOrHostile) {
         EXPECT_EQ(WhoReads(At("case.png"), gif), "");
     }
     EXPECT_EQ(WhoReads(At("scans.jpg"), false), "");
+    // Whole in their structure, their pixel data cut: what a decoder would fill in.
+    struct Cut {
+        const char* name;
+        Bytes bytes;
+    };
+    const Cut cuts[] = {
+        {"gif whose first image's data is cut to 30%, its blocks whole",
+         CutGifData(ReadBytes(Made("f.gif")), 0.3)},
+        {"jpeg whose scan is cut at 30%, an end marker after it",
+         CutJpegScan(ReadBytes(Made("q90.jpg")), 0.3)},
+        {"icon holding a png cut at half",
+         IconOf(CutAt(ReadBytes(Made("alpha.png")), ReadBytes(Made("alpha.png")).size() / 2), 0,
+                0)},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(At("case.png"), c.bytes);
+        EXPECT_EQ(WhoReads(At("case.png"), std::string(c.name).rfind("gif", 0) == 0), "");
+    }
     // Whole in their structure, damaged in their pixel data: found only at its end.
     using pt::testing::PngDamage;
     for (const PngDamage damage :
