@@ -29,7 +29,8 @@ inline constexpr std::uint64_t kMaxPixels = std::uint64_t{256} << 20;
 // pixel limit, and more on smaller pictures. Checked from the markers, before decoding.
 inline constexpr std::uint64_t kMaxScanPixels = 32 * kMaxPixels;
 
-// The most pixel data a PNG may hold: a picture at the pixel limit at four bytes a pixel.
+// The most pixel data a PNG may hold: a picture at the pixel limit at four bytes a pixel
+// (the rows' pixel bytes; the filter byte before each row is not counted).
 // More (16-bit colour and alpha over 128 megapixels) no loader of the chain holds in memory,
 // and inflating it only to find that out takes longer than a run may.
 inline constexpr std::uint64_t kMaxPngDataBytes = 4 * kMaxPixels;

@@ -21,7 +21,8 @@ namespace pt::codec {
 //         fits, and none is of a type decoders do not know; the header within the pixel
 //         limit; the pixel data inflates (zlib) without error to exactly the filtered
 //         rows that the header gives (the seven passes of Adam7 interlacing summed), each
-//         row beginning with a filter type 0 to 4. The outcome of the inflation is kept
+//         row beginning with a filter type 0 to 4; the rows' pixel bytes (their filter
+//         bytes not counted) within kMaxPngDataBytes. The outcome of the inflation is kept
 //         for the process, by the header and the data chunks' checksums, so that the same
 //         picture checked again costs one reading of the file;
 //   BMP:  every row in the file (uncompressed), or the run-length codes up to the end of

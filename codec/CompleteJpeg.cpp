@@ -187,7 +187,8 @@ Status CheckJpegScans(ByteReader& in) {
                 width == 0 || height == 0)
                 return kUnreadable;
             for (unsigned i = 0; i < count; ++i) {
-                components[i] = {f[6 + 3 * i], static_cast<unsigned>(f[7 + 3 * i] >> 4), f[7 + 3 * i] & 15u};
+                components[i] = {f[6 + 3 * i], static_cast<unsigned>(f[7 + 3 * i] >> 4),
+                                 f[7 + 3 * i] & 15u};
                 if (components[i].h == 0 || components[i].v == 0) return kUnreadable;
                 hMax = std::max(hMax, components[i].h);
                 vMax = std::max(vMax, components[i].v);

@@ -601,6 +601,98 @@ TEST(CompletenessCheck, APngIsRefusedUnlessItsDataInflatesToExactlyItsRows) {
     }
 }
 
+// The PNG with its header saying the size, bit depth and colour type (the pixel data
+// stays that of the PNG, so a picture within every bound is then refused as cut short).
+Bytes WithHeader(const Bytes& png, std::uint32_t width, std::uint32_t height, int depth,
+                 int colour) {
+    Bytes header(png.begin() + 16, png.begin() + 29);
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        header[4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    header[8] = static_cast<std::uint8_t>(depth);
+    header[9] = static_cast<std::uint8_t>(colour);
+    Bytes out(png.begin(), png.begin() + 8);
+    const Bytes ihdr = Chunk("IHDR", header);
+    out.insert(out.end(), ihdr.begin(), ihdr.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
+// An icon of one entry, a bitmap whose header says the size (its height counts the mask).
+Bytes BitmapIcon(std::uint32_t width, std::uint32_t height) {
+    Bytes b = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0, 40, 0, 0, 0, 22, 0, 0, 0};
+    Append(b, {40, 0, 0, 0});
+    for (std::uint32_t v : {width, 2 * height})
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    Append(b, {1, 0, 32, 0});
+    b.resize(22 + 40, 0);
+    return b;
+}
+
+// The JPEG's frame header made to say the size.
+Bytes JpegOfSize(Bytes jpeg, std::uint32_t width, std::uint32_t height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC2) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// Each bound of the check just inside, at and just past its limit, for a picture of its
+// own and for a PNG inside an icon alike. Within the bounds a header passes (a PNG then
+// fails as cut short, its data being that of a small picture); past one it is too large
+// (or, for scans, hostile: refused as damaged).
+TEST(CompletenessCheck, EveryBoundIsExactAtItsLimit) {
+    const Bytes png = testing::Png(40, 30, 500);
+    constexpr std::uint32_t kSide = 16384;  // kSide × kSide is the pixel limit
+    static_assert(std::uint64_t{kSide} * kSide == kMaxPixels);
+    const Bytes jpeg = testing::ProgressiveJpeg({16, 16, 2});
+    const std::uint32_t scansAtTheLimit = static_cast<std::uint32_t>(kMaxScanPixels >> 24);
+    const struct {
+        const char* name;
+        Bytes file;
+        Status status;
+    } rows[] = {
+        {"png pixels just inside", WithHeader(png, kSide, kSide - 1, 8, 0), kUnreadable},
+        {"png pixels at the limit", WithHeader(png, kSide, kSide, 8, 0), kUnreadable},
+        {"png pixels just past", WithHeader(png, kSide, kSide + 1, 8, 0), kTooLarge},
+        // Four bytes a pixel at the pixel limit: at both limits, filter bytes not counted.
+        {"8-bit rgba png at both limits", WithHeader(png, kSide, kSide, 8, 6), kUnreadable},
+        {"16-bit rgba png data just inside", WithHeader(png, kSide, kSide / 2 - 1, 16, 6),
+         kUnreadable},
+        {"16-bit rgba png data at the limit", WithHeader(png, kSide, kSide / 2, 16, 6),
+         kUnreadable},
+        {"16-bit rgba png data just past", WithHeader(png, kSide, kSide / 2 + 1, 16, 6), kTooLarge},
+        {"icon's png pixels at the limit",
+         testing::IconOf(WithHeader(png, kSide, kSide, 8, 6), 0, 0), kUnreadable},
+        {"icon's png pixels just past",
+         testing::IconOf(WithHeader(png, kSide, kSide + 1, 8, 0), 0, 0), kTooLarge},
+        {"icon's png data at the limit",
+         testing::IconOf(WithHeader(png, kSide, kSide / 2, 16, 6), 0, 0), kUnreadable},
+        {"icon's png data just past",
+         testing::IconOf(WithHeader(png, kSide, kSide / 2 + 1, 16, 6), 0, 0), kTooLarge},
+        {"icon's bitmap at the limit", BitmapIcon(kSide, kSide), kOk},
+        {"icon's bitmap just past", BitmapIcon(kSide, kSide + 1), kTooLarge},
+        {"jpeg frame at the limit", JpegOfSize(jpeg, kSide, kSide), kOk},
+        {"jpeg frame just past", JpegOfSize(jpeg, kSide, kSide + 1), kTooLarge},
+        {"jpeg scans just inside", testing::ProgressiveJpeg({4096, 4096, scansAtTheLimit - 1}),
+         kOk},
+        {"jpeg scans at the limit", testing::ProgressiveJpeg({4096, 4096, scansAtTheLimit}), kOk},
+        {"jpeg scans just past", testing::ProgressiveJpeg({4096, 4096, scansAtTheLimit + 1}),
+         kUnreadable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Check(row.file), row.status);
+    }
+}
+
 // The sample writer's coding and the decoder's agree (within the clipping of saturated
 // colours that the coding cannot hold).
 TEST(OwnDecoders, ThePhotoYccCodingGoesBackAndForth) {
