@@ -383,6 +383,10 @@ Status PcxComplete(ByteReader& in) {
 }  // namespace
 
 Status CheckPicture(PictureFormat format, ByteReader& in) {
+    return CheckPicture(format, in, PngData::kInflated);
+}
+
+Status CheckPicture(PictureFormat format, ByteReader& in, PngData png) {
     switch (format) {
         case PictureFormat::kJpeg:
             return CheckJpeg(in);
@@ -391,7 +395,7 @@ Status CheckPicture(PictureFormat format, ByteReader& in) {
         case PictureFormat::kGif:
             return GifComplete(in) ? kOk : kUnreadable;
         case PictureFormat::kPng:
-            return PngComplete(in);
+            return PngComplete(in, png == PngData::kInflated);
         case PictureFormat::kIco:
             return IcoComplete(in);
         case PictureFormat::kTiff:

@@ -42,4 +42,14 @@ namespace pt::codec {
 // Leaves the reader at an unspecified offset.
 Status CheckPicture(PictureFormat format, ByteReader& in);
 
+// What of a PNG's pixel data the check proves.
+enum class PngData {
+    kInflated,         // as above: every reader that fills in damaged data relies on it
+    kLeftToTheDecoder  // all but the inflation, for a decoder that fails on damaged data
+                       // itself (PngDecoder.h); the bounds are checked all the same
+};
+
+// CheckPicture, a PNG's pixel data proved as `png` says.
+Status CheckPicture(PictureFormat format, ByteReader& in, PngData png);
+
 }  // namespace pt::codec

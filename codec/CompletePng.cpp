@@ -222,7 +222,7 @@ std::uint64_t Mix(std::uint64_t hash, const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
-Status PngComplete(ByteReader& in) {
+Status PngComplete(ByteReader& in, bool inflate) {
     std::vector<std::uint8_t> buffer(64 * 1024);
     PngLayout layout;
     std::uint64_t key = 0xCBF29CE484222325ull;
@@ -259,6 +259,7 @@ Status PngComplete(ByteReader& in) {
             break;
         }
     }
+    if (!inflate) return kOk;
     Status status = kOk;
     if (InflatedPngs().Find(key, status)) return status;
     // Then the pixel data, inflated.

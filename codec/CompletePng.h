@@ -11,7 +11,8 @@ namespace pt::codec {
 // checksum of every critical chunk fits (decoders pass over an ancillary one whose
 // checksum does not); no critical chunk that decoders do not know; and pixel data that
 // inflates to exactly the rows of the header, each with a filter type decoders know.
-// kTooLarge over the pixel limit or over kMaxPngDataBytes of pixel data.
-Status PngComplete(ByteReader& in);
+// kTooLarge over the pixel limit or over kMaxPngDataBytes of pixel data. Without `inflate`
+// the pixel data is left to a decoder that proves it itself (PngDecoder.h).
+Status PngComplete(ByteReader& in, bool inflate = true);
 
 }  // namespace pt::codec

@@ -7,6 +7,7 @@
 #include "codec/BmpWriter.h"
 #include "codec/ByteReader.h"
 #include "codec/Codec.h"
+#include "codec/Complete.h"
 #include "codec/Sniff.h"
 
 namespace pt::codec {
@@ -20,8 +21,10 @@ using BackEnd = Status (*)(const char* source, PictureFormat format, ByteReader&
 // Turns the picture at `source` into the bitmap at `destination`. `only` is the one format
 // the entry takes (kGif for `fGif2Bmp`), kUnknown for every format it knows; others are
 // kUnsupported. PCX, TGA, PNM and Photo CD go to the decoders of our own (Decoders.h),
-// every other format to `backEnd`. The destination is replaced only on kOk.
+// every other format to `backEnd`. `png` says what of a PNG's pixel data the check proves
+// (kLeftToTheDecoder for a back end whose decoder fails on damaged data itself). The
+// destination is replaced only on kOk.
 Status ConvertPicture(const char* source, const char* destination, PictureFormat only,
-                      BackEnd backEnd);
+                      BackEnd backEnd, PngData png = PngData::kInflated);
 
 }  // namespace pt::codec

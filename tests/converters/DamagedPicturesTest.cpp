@@ -149,6 +149,8 @@ TEST_F(DamagedPictures, EveryLoaderRefusesAPictureCutShortOrHostile) {
         {"png whose data lacks its last row", "r.png", Damaged(PngDamage::kRowMissing)},
         {"png whose compressed data stops after the last row", "r.png",
          Damaged(PngDamage::kStreamUnended)},
+        {"png whose compressed data holds a row more than its header says", "r.png",
+         [](const Bytes&) { return Png(40, 30, 500, 1); }},
         {"bmp cut at half", "r.bmp", Share(0.5)},
         {"bmp without its last byte", "r.bmp", Less(1)},
         {"icon cut at 60%", "r.ico", Share(0.6)},
