@@ -15,10 +15,10 @@ namespace pt::codec {
 // decoding: a critical chunk's checksum, the compressed data (its checksum, too few or
 // too many rows, a stream not ended, a filter type it does not know), a chunk it does not
 // know that it must, the file cut short; the end chunk is read before kOk. Bytes after the
-// end of the compressed stream are passed over, as the completeness check does. Run the completeness check
-// (Complete.h) first, for the bounds, which libpng does not keep. kOk; kUnreadable
-// (damaged); kUnsupported for 16 bits a sample, before Begin, so that another reader may
-// take it; kTooLarge (over the pixel limit, or out of memory); or what the sink returned.
+// end of the compressed stream are passed over, as the completeness check does. Run the
+// completeness check (Complete.h) first, for the bounds, which libpng does not keep. kOk;
+// kUnreadable (damaged); kUnsupported for 16 bits a sample, before Begin, so that another reader
+// may take it; kTooLarge (over the pixel limit, or out of memory); or what the sink returned.
 Status DecodePng(std::FILE* file, ImageSink& out);
 
 }  // namespace pt::codec
