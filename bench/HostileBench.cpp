@@ -1,7 +1,8 @@
 // How long a hostile picture within the pixel limit keeps one run of the changer busy.
 // Each picture goes through the conversion as a run makes it: up to three attempts, each
 // the converter (fGif2Bmp for a GIF, autoconv for the others) and, for a JPG, PNG or GIF
-// that it rejects, the picture conversion (Qt's reader, then GraphicsMagick). Each runs in
+// that it rejects, the picture conversion (Qt's reader, then GraphicsMagick), unless the
+// converter found the picture damaged in its pixels. Each runs in
 // a process of its own, so that its wall time and peak memory are its own. Prints each
 // picture's time, status and peak, and the worst time.
 //
@@ -229,7 +230,11 @@ int Convert(const std::string& file) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string source = file, destination = "Paneltrove.bmp";
         status = pt::CallConverter(ext == ".gif" ? gif2bmp : autoconv, source, destination);
-        if (status != 0 && fallback) status = img.ConvertPictureToBitmap(box, source, destination);
+        // A picture the converter found damaged in its pixels goes to no other loader.
+        if (status != 0 && fallback)
+            status = status == pt::kConverterFoundDamage
+                         ? img.RefuseDamagedPicture()
+                         : img.ConvertPictureToBitmap(box, source, destination);
         if (status == 0) break;
     }
     return status;

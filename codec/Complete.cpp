@@ -395,7 +395,8 @@ Status CheckPicture(PictureFormat format, ByteReader& in, PngData png) {
         case PictureFormat::kGif:
             return GifComplete(in) ? kOk : kUnreadable;
         case PictureFormat::kPng:
-            return PngComplete(in, png == PngData::kInflated);
+            return PngComplete(in,
+                               png == PngData::kInflated ? PngCheck::kWhole : PngCheck::kStructure);
         case PictureFormat::kIco:
             return IcoComplete(in);
         case PictureFormat::kTiff:
@@ -409,6 +410,10 @@ Status CheckPicture(PictureFormat format, ByteReader& in, PngData png) {
         default:
             return kOk;
     }
+}
+
+void KeepPngDamaged(ByteReader& in) {
+    PngComplete(in, PngCheck::kDamagedByItsDecoder);
 }
 
 }  // namespace pt::codec

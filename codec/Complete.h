@@ -49,7 +49,14 @@ enum class PngData {
                        // itself (PngDecoder.h); the bounds are checked all the same
 };
 
-// CheckPicture, a PNG's pixel data proved as `png` says.
+// CheckPicture, a PNG's pixel data proved as `png` says. With kLeftToTheDecoder a PNG that
+// an earlier check of this process found damaged is still refused at once (kUnreadable),
+// and one that a decoder found damaged (KeepPngDamaged) is kDamaged, for either kind.
 Status CheckPicture(PictureFormat format, ByteReader& in, PngData png);
+
+// Keeps for the process that the decoder found the pixel data of the PNG that `in` reads
+// damaged, so that every later check of the same picture refuses it at once (a conversion
+// tries up to three times).
+void KeepPngDamaged(ByteReader& in);
 
 }  // namespace pt::codec

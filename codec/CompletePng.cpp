@@ -222,7 +222,7 @@ std::uint64_t Mix(std::uint64_t hash, const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
-Status PngComplete(ByteReader& in, bool inflate) {
+Status PngComplete(ByteReader& in, PngCheck check) {
     std::vector<std::uint8_t> buffer(64 * 1024);
     PngLayout layout;
     std::uint64_t key = 0xCBF29CE484222325ull;
@@ -259,9 +259,13 @@ Status PngComplete(ByteReader& in, bool inflate) {
             break;
         }
     }
-    if (!inflate) return kOk;
     Status status = kOk;
+    if (check == PngCheck::kDamagedByItsDecoder) {
+        InflatedPngs().Keep(key, kDamaged);
+        return kDamaged;
+    }
     if (InflatedPngs().Find(key, status)) return status;
+    if (check == PngCheck::kStructure) return kOk;
     // Then the pixel data, inflated.
     PngData data(layout);
     if (!in.Seek(8)) return kUnreadable;

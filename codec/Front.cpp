@@ -1,5 +1,6 @@
 #include "codec/Front.h"
 
+#include "codec/Complete.h"
 #include "codec/Decoders.h"
 
 namespace pt::codec {
@@ -21,6 +22,8 @@ Status ConvertPicture(const char* source, const char* destination, PictureFormat
         s = in.Seek(0) ? DecodeOwnFormat(format, in, bitmap) : kUnreadable;
     } else {
         s = backEnd(source, format, in, bitmap);
+        // What the decoder found damaged the next check refuses without decoding it again.
+        if (s == kDamaged && format == PictureFormat::kPng) KeepPngDamaged(in);
     }
     return s != kOk ? s : bitmap.Commit();
 }

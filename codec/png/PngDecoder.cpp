@@ -98,6 +98,7 @@ Status Decoder::Decode(std::FILE* file) {
     if (rowBytes != std::size_t{width} * static_cast<std::size_t>(channels)) return kUnreadable;
 
     if (Status s = out_.Begin(width, height); s != kOk) return s;
+    failure_ = kDamaged;  // from here on libpng fails only on the pixel data
     try {
         pixels_.resize(passes > 1 ? rowBytes * height : rowBytes);
         if (passes > 1) rows_.resize(height);
@@ -116,7 +117,7 @@ Status Decoder::Decode(std::FILE* file) {
     }
     // The rest of the compressed data and its checksum, up to the end chunk.
     png_read_end(png_, nullptr);
-    return tooMuchData_ ? kUnreadable : kOk;
+    return tooMuchData_ ? kDamaged : kOk;
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // format, checks and decodes the formats of our own; the back end here reads JPEG through
 // libjpeg-turbo and PNG through libpng straight into the bitmap's rows (a CMYK JPEG and a
 // PNG of 16 bits a sample through Qt), ICO, TIFF (and BMP, GIF) through Qt. A PNG's pixel
-// data is proved by libpng's decoding, not inflated once more by the check before it; one
-// that goes to Qt is checked whole first. Statuses: see codec::Status.
+// data is proved by libpng's decoding, not inflated once more by the check before it (data
+// found damaged there: kDamaged, as for a JPEG); one that goes to Qt is checked whole
+// first. Statuses: see codec::Status.
 #include <QImage>
 #include <QString>
 #include <cstdio>

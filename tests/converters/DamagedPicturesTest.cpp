@@ -187,6 +187,32 @@ TEST_F(DamagedPictures, EveryLoaderRefusesAPictureCutShortOrHostile) {
     }
 }
 
+// A PNG whose pixel data libpng finds damaged, its structure whole: autoconv says so
+// (kDamaged, so that no other loader is tried), and says so at once the next time, as the
+// verdict is kept for the picture.
+TEST_F(DamagedPictures, PngDataThatTheDecoderFindsDamagedIsSaidToBeDamaged) {
+    const Bytes png = ReadBytes(dir->At("r.png"));
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"the stream's checksum broken", DamagePng(png, PngDamage::kStreamChecksum)},
+        {"a filter type that is not one", DamagePng(png, PngDamage::kFilterType)},
+        {"the last row missing", DamagePng(png, PngDamage::kRowMissing)},
+        {"the stream not ended", DamagePng(png, PngDamage::kStreamUnended)},
+        {"a row more than the header says", Png(40, 30, 500, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir->At("damaged.png");
+        WriteBytes(file, c.file);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string s = file, d = out;
+            EXPECT_EQ(CallConverter(converters.autoconv, s, d), codec::kDamaged);
+        }
+    }
+}
+
 TEST_F(DamagedPictures, TheWholeFilesAreReadByEveryLoaderThatKnowsTheirFormat) {
     struct Whole {
         const char* file;
