@@ -61,12 +61,11 @@ bool OutFile::Create(const std::string& path) {
 }
 
 bool OutFile::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        if (!ok()) {
-            errno = EBADF;
-            return false;
-        }
+    if (!ok()) {
+        errno = EBADF;
+        return false;
+    }
+    for (std::size_t done = 0; done < n;) {
         const ssize_t put =
             ::pwrite(Fd(handle_), data + done, n - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) continue;

@@ -103,12 +103,11 @@ bool OutFile::Create(const std::string& path) {
 }
 
 bool OutFile::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        if (!ok()) {
-            errno = EBADF;
-            return false;
-        }
+    if (!ok()) {
+        errno = EBADF;
+        return false;
+    }
+    for (std::size_t done = 0; done < n;) {
         OVERLAPPED at = At(offset + done);
         DWORD put = 0;
         const DWORD chunk = static_cast<DWORD>(n - done < kMaxChunk ? n - done : kMaxChunk);
