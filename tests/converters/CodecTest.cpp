@@ -3,6 +3,9 @@
 // allocating.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -271,6 +274,18 @@ TEST_F(BmpFileTest, ALinkInTheBitmapsPlaceIsReplacedItselfNeverFollowed) {
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own file");
         }
     }
+}
+// Only a regular file is read: a FIFO in a picture's place is refused at once, not waited
+// on; a folder too.
+TEST_F(BmpFileTest, OnlyARegularFileIsOpenedForReading) {
+    const std::string fifo = dir.At("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(FileSource(fifo.c_str()).ok());
+    EXPECT_FALSE(FileSource(dir.path().c_str()).ok());
+    std::ofstream(path) << "BM";
+    FileSource file(path.c_str());
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.Size(), 2u);
 }
 #endif
 
