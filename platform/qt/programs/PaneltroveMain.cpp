@@ -53,8 +53,19 @@ int main(int, char** argv) {
     app.setWindowIcon(view.windowIcon());
     QtMessageBox messages(&view);
 
-    Changer changer({files, fileSystemObjects, store, clock, libraries, nullptr, pictureFiles,
-                     gdiplus, pictureFactory, imageBox, registry, desktop, messages});
+    Changer changer({.files = files,
+                     .fileSystemObjects = fileSystemObjects,
+                     .store = store,
+                     .clock = clock,
+                     .libraries = libraries,
+                     .codePage = nullptr,
+                     .pictureFiles = pictureFiles,
+                     .gdiplus = gdiplus,
+                     .pictureFactory = pictureFactory,
+                     .imageBox = imageBox,
+                     .registry = registry,
+                     .desktop = desktop,
+                     .messages = messages});
     PaneltroveForm form = changer.Form(view, runLock);
     view.OnActivate([&] { form.Form_Activate(); });
     view.OnStartTimer([&] {
