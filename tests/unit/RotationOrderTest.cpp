@@ -27,7 +27,10 @@ protected:
 
 TEST_F(RotationOrder, RunsInARowPickInAFixedOrderAsPicturesJoinAndLeave) {
     // Two pictures shown in the same second, one shown before them, two never shown.
-    AddPictures({"a.jpg", "b.png", "trip/c.gif", "trip/d.bmp", "trip/e.jpg"});
+    for (const char* path : {"/pics/a.jpg", "/pics/b.png", "/pics/trip/c.gif", "/pics/trip/d.bmp",
+                             "/pics/trip/e.jpg"}) {
+        fs.AddFile(P(path), "picture");
+    }
     fs.AddFile(historyPath, P("/pics/a.jpg") + "\t20260101090000\r\n" + P("/pics/b.png") +
                                 "\t20260101090000\r\n" + P("/pics/trip/c.gif") +
                                 "\t20251231235959\r\n");
