@@ -45,8 +45,7 @@ public:
 
     // What ahead gave for row j, one of the rows prepared after the row reached last;
     // nullptr for a row beyond those.
-    template <bool kHas = !std::is_void_v<Value>>
-    std::enable_if_t<kHas, Value*> Prepared(std::size_t j) {
+    Value* Prepared(std::size_t j) requires(!std::is_void_v<Value>) {
         return j < next_ ? &waiting_[j % kAhead] : nullptr;
     }
 
