@@ -20,6 +20,7 @@
 #include "shared/services/FileSystemObject.h"
 #include "shared/services/LibraryLoader.h"
 #include "shared/services/MessageBox.h"
+#include "shared/services/Monitors.h"
 #include "shared/services/Pictures.h"
 #include "shared/services/Registry.h"
 #include "shared/services/SettingsStore.h"
@@ -41,6 +42,9 @@ struct ChangerPlatform {
     Registry& registry;
     Desktop& desktop;
     MessageBox& messages;
+    // For a picture of its own on each monitor; none: one picture for every monitor.
+    Monitors* monitors = nullptr;
+    MonitorPictures* monitorPictures = nullptr;
 };
 
 class Changer {
@@ -67,7 +71,9 @@ public:
                 .converters = converters,
                 .imgApi = imgApi,
                 .imageBox = p.imageBox,
-                .regApi = regApi}),
+                .regApi = regApi,
+                .monitors = p.monitors,
+                .monitorPictures = p.monitorPictures}),
           messages_(p.messages) {}
     Changer(const Changer&) = delete;
     Changer& operator=(const Changer&) = delete;
