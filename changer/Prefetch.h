@@ -31,8 +31,9 @@ public:
 
     // Reaches row i (below n, and no row below the one reached last): the rows up to
     // i + kAhead - 1 are prepared. Returns what ahead gave for row i, valid until the
-    // next call, where ahead gives something.
-    decltype(auto) At(std::size_t i) {
+    // next call, where ahead gives something. Flattened: a fetch left as a call of its own
+    // that does nothing but hint counts to the compiler as one without effect, and goes.
+    [[gnu::flatten]] decltype(auto) At(std::size_t i) {
         for (; next_ < n_ && next_ < i + kAhead; ++next_) {
             if constexpr (kValued) {
                 waiting_[next_ % kAhead] = ahead_(next_);
