@@ -46,15 +46,16 @@ TEST_F(RotationOrder, RunsInARowPickInAFixedOrderAsPicturesJoinAndLeave) {
     fs.Remove(P("/pics/a.jpg"));  // leaves
     for (int hour = 12; hour < 16; ++hour) picks.push_back(RunAt(hour, 0, 0));
 
-    EXPECT_THAT(picks, ::testing::ElementsAre(
-                           // the never-shown ones, the first of the equal stamps first
-                           P("/pics/trip/d.bmp"), P("/pics/trip/e.jpg"),
-                           // the one shown longest ago, the one joining
-                           P("/pics/trip/c.gif"), P("/pics/trip/f.jpg"),
-                           // of two equal stamps one, then the other once the first left
-                           P("/pics/a.jpg"), P("/pics/b.png"),
-                           // the two of one second, in the shuffle's order
-                           P("/pics/trip/e.jpg"), P("/pics/trip/d.bmp"), P("/pics/trip/c.gif")));
+    EXPECT_THAT(picks,
+                ::testing::ElementsAre(
+                    // the two never shown: the first in the shuffled table first
+                    P("/pics/trip/d.bmp"), P("/pics/trip/e.jpg"),
+                    // the one shown longest ago, the one joining
+                    P("/pics/trip/c.gif"), P("/pics/trip/f.jpg"),
+                    // of the two shown in one second the first, the other once the first left
+                    P("/pics/a.jpg"), P("/pics/b.png"),
+                    // the two shown at 8:00:00, in the shuffled order, then the oldest
+                    P("/pics/trip/e.jpg"), P("/pics/trip/d.bmp"), P("/pics/trip/c.gif")));
     // The lines in the shuffle's order.
     EXPECT_EQ(fs.Content(historyPath), P("/pics/trip/e.jpg") + "\t20261206130000\r\n" +
                                            P("/pics/trip/d.bmp") + "\t20261206140000\r\n" +
