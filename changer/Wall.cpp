@@ -207,6 +207,7 @@ std::optional<std::int16_t> Wall::MakeBitmap(const std::string& picture, std::st
 }
 
 void Wall::ShowLoadFailure(const std::string& picture, std::int16_t status) {
+    s_.outcome.Failed(RunEnd::kLoadFailed);
     s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(status) + " " +
                          s_.imgApi.GetLastErrorDescription() + ")",
                      kChangerTitle);
