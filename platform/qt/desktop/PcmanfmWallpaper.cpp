@@ -1,9 +1,11 @@
 #include "platform/qt/desktop/PcmanfmWallpaper.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include "platform/qt/desktop/SessionBus.h"
+#include "platform/qt/desktop/X11RootWallpaper.h"
 #include "platform/qt/desktop/X11Scene.h"
 
 namespace pt::qt {
@@ -43,19 +45,31 @@ QStringList PcmanfmArguments(const std::string& file, Placement placement) {
 
 SetterAnswer PcmanfmWallpaper::Set(const std::string& file, Placement placement) {
     const std::optional<std::string> bus = SessionBusAddress();
-    if (!bus) return {false, kNoSessionBus};
+    if (!bus && target_.needsBus) return {false, kNoSessionBus};
     const std::string program = target_.program;
+    QRect first;
     {
         X11Display x(display_);
         if (!x.open()) return {false, x.problem()};
         if (!WaitForDesktop([&] { return HasDesktopWindow(x, program); }, wait_)) {
             return {false, "デスクトップ (" + program + " --desktop) が動いていません。"};
         }
+        first = Monitors(x.connection(), x.screen()).front();
+    }
+    if (placement == Placement::kTiled && !target_.tilesItself) {
+        // The file is this change's own copy: drawn over with the tiles.
+        QImage picture;
+        const QString name = QString::fromStdString(file);
+        if (!picture.load(name)) return {false, file + " を読み込めません。"};
+        const QImage tiled =
+            ComposeWallpaper(picture, first.size(), {QRect(QPoint(0, 0), first.size())}, placement);
+        if (!tiled.save(name, "BMP")) return {false, file + " を書き込めません。"};
+        placement = Placement::kCentred;
     }
 
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(*bus));
+    if (bus) env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(*bus));
     if (!display_.empty()) env.insert("DISPLAY", QString::fromStdString(display_));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);

@@ -16,10 +16,12 @@ struct PcmanfmTarget {
     const char* desktop;  // the desktop's name
     const char* program;  // the file manager, found on PATH; also its desktop window's
                           // WM_CLASS instance
+    bool needsBus;        // it reaches its running desktop over the session's bus
+    bool tilesItself;     // its tiled mode tiles each monitor (pcmanfm 1.4's paints one tile)
 };
 
-inline constexpr PcmanfmTarget kLxdeDesktop{"LXDE", "pcmanfm"};
-inline constexpr PcmanfmTarget kLxqtDesktop{"LXQt", "pcmanfm-qt"};
+inline constexpr PcmanfmTarget kLxdeDesktop{"LXDE", "pcmanfm", false, false};
+inline constexpr PcmanfmTarget kLxqtDesktop{"LXQt", "pcmanfm-qt", true, true};
 
 // --set-wallpaper=FILE and --wallpaper-mode=center|tile|stretch; no mode for none given,
 // so that the desktop keeps its own.
@@ -35,11 +37,15 @@ public:
     std::string Name() const override { return target_.desktop; }
     FileForm Form() const override { return FileForm::kBmp; }
     // Only while the program's desktop window is mapped on the display (waited for up to
-    // `wait`) and the session has its bus (SessionBusAddress): a file manager started
-    // without its desktop would open a window or a box of its own instead. The program
-    // hands the change to the running desktop and ends; it gets the session's bus address
-    // in DBUS_SESSION_BUS_ADDRESS and at most ten seconds. Accepted when it ended with
-    // status 0. pcmanfm sets the wallpaper of its first monitor, pcmanfm-qt of every one.
+    // `wait`) and, for pcmanfm-qt, the session has its bus (SessionBusAddress; pcmanfm
+    // reaches its desktop through a socket of its own): a file manager started without its
+    // desktop would open a window or a box of its own instead. The program hands the
+    // change to the running desktop and ends; it gets the session's bus address, when there
+    // is one, in DBUS_SESSION_BUS_ADDRESS and at most ten seconds. Accepted when it ended
+    // with status 0. pcmanfm sets the wallpaper of its first monitor, pcmanfm-qt of every
+    // one. For pcmanfm a tiled placement is drawn into the file first, tiled over the first
+    // monitor from its corner, and handed over centred (the tiled mode of pcmanfm 1.4
+    // paints one tile, and with it saved pcmanfm 1.4 fails at its next start).
     SetterAnswer Set(const std::string& file, Placement placement) override;
 
 private:

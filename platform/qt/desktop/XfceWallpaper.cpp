@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "platform/qt/desktop/DBusCall.h"
+#include "platform/qt/desktop/RandrMonitorNames.h"
+#include "platform/qt/desktop/X11Scene.h"
 
 namespace pt::qt {
 
@@ -55,20 +57,47 @@ QStringList XfceWallpaper::LastImages() {
     return images;
 }
 
+std::vector<std::string> XfceWallpaper::MonitorNames() const {
+    X11Display x(display_);
+    if (!x.open()) return {};
+    return RandrMonitorNames(x.connection(), x.screen());
+}
+
 SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
     if (!bus_.reached()) return {false, bus_.problem()};
     if (!WaitForDesktop([this] { return bus_.HasOwner(kDesktopName); }, wait_)) {
         return {false, "デスクトップ (xfdesktop) が動いていません (セッションバスに " +
                            kDesktopName.toStdString() + " がありません)。"};
     }
-    // An xfdesktop just started may not have made its entries yet: a moment for it.
     QStringList images;
-    WaitForDesktop(
-        [&] {
-            images = LastImages();
-            return !images.isEmpty();
-        },
-        std::min(wait_, kSettleWait));
+    const std::vector<std::string> monitors = MonitorNames();
+    if (!monitors.empty()) {
+        // Each current monitor's entries beside the ones there are, for every workspace
+        // number the entries name.
+        images = LastImages();
+        static const QRegularExpression kWorkspace("/workspace([^/]*)/last-image$");
+        QStringList workspaces{"0"};
+        for (const QString& image : images) {
+            const QString n = kWorkspace.match(image).captured(1);
+            if (!workspaces.contains(n)) workspaces << n;
+        }
+        for (const std::string& monitor : monitors) {
+            for (const QString& n : workspaces) {
+                const QString image = "/backdrop/screen0/monitor" +
+                                      QString::fromStdString(monitor) + "/workspace" + n +
+                                      "/last-image";
+                if (!images.contains(image)) images << image;
+            }
+        }
+    } else {
+        // An xfdesktop just started may not have made its entries yet: a moment for it.
+        WaitForDesktop(
+            [&] {
+                images = LastImages();
+                return !images.isEmpty();
+            },
+            std::min(wait_, kSettleWait));
+    }
     if (images.isEmpty()) {
         const QString monitor = QString::fromStdString(monitor_.empty() ? "0" : monitor_);
         images << "/backdrop/screen0/monitor" + monitor + "/workspace0/last-image";
