@@ -1,7 +1,8 @@
 // The desktops for real: pcmanfm, pcmanfm-qt, xfdesktop (with xfconf and xfwm4) and
 // plasmashell, each on an Xvfb and a private session bus of the test's own, changed through
 // the Linux desktop service as a run changes them; the screen is read back. A test whose
-// program is not installed or does not come up is skipped and says why.
+// program is not installed is skipped and says why; one whose display or program does not
+// come up fails (Plasma, which few machines have whole, is skipped then too).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -73,7 +74,6 @@ protected:
 
     // Starts the desktop program and waits until its desktop window is mapped.
     bool StartDesktop(const std::vector<std::string>& argv, const std::string& instance) {
-        if (!test::OnPath(argv[0])) return false;
         desktopProgram.emplace(argv, -1);
         return DesktopWindowWithin(instance, kComeUp);
     }
@@ -186,12 +186,19 @@ protected:
     DesktopFailure failure;
 };
 
+// A display that is not there is a fault of the session, which fails the test: never a
+// skip that would hide it.
+TEST(RealDesktopSession, MonitorsOnADisplayThatIsNotThereAreAFault) {
+    if (!test::OnPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    EXPECT_THROW(test::SetMonitors(":65000", {"L 320/85x240/64+0+0 screen"}), std::runtime_error);
+}
+
 TEST_F(RealDesktop, LxdeTheFirstMonitorOfPcmanfmShowsEachChangeAlsoWithoutABus) {
     StartSession(640, 240, "LXDE", true);
     if (IsSkipped()) return;
-    if (!StartDesktop({"pcmanfm", "--desktop"}, "pcmanfm")) {
-        GTEST_SKIP() << "pcmanfm --desktop is not installed or did not come up";
-    }
+    if (!test::OnPath("pcmanfm")) GTEST_SKIP() << "pcmanfm is not installed";
+    ASSERT_TRUE(StartDesktop({"pcmanfm", "--desktop"}, "pcmanfm"))
+        << "pcmanfm --desktop did not come up";
     Picture();
     ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
     // Centred on the left monitor: the picture at 110..209 x 90..149.
@@ -229,13 +236,36 @@ TEST_F(RealDesktop, LxdeWithoutItsDesktopStartsNothingAndSaysSo) {
 
 TEST_F(RealDesktop, LxqtPcmanfmQtShowsTheChangeStretched) {
     StartSession(320, 240, "LXQt");
-    if (!StartDesktop({"pcmanfm-qt", "--desktop"}, "pcmanfm-qt")) {
-        GTEST_SKIP() << "pcmanfm-qt --desktop is not installed or did not come up";
-    }
+    if (!test::OnPath("pcmanfm-qt")) GTEST_SKIP() << "pcmanfm-qt is not installed";
+    ASSERT_TRUE(StartDesktop({"pcmanfm-qt", "--desktop"}, "pcmanfm-qt"))
+        << "pcmanfm-qt --desktop did not come up";
     Picture();
     ASSERT_EQ(Change("0", "2"), 1) << failure.desktop << ": " << failure.answer;
     EXPECT_TRUE(Shows({{{80, 60}, Qt::red}, {{240, 180}, Qt::blue}, {{5, 235}, Qt::red}},
                       "lxqt-stretched"));
+}
+
+TEST_F(RealDesktop, LxqtEachMonitorShowsThePictureSoPlaced) {
+    StartSession(640, 240, "LXQt", true);
+    if (IsSkipped()) return;
+    if (!test::OnPath("pcmanfm-qt")) GTEST_SKIP() << "pcmanfm-qt is not installed";
+    ASSERT_TRUE(StartDesktop({"pcmanfm-qt", "--desktop"}, "pcmanfm-qt"))
+        << "pcmanfm-qt --desktop did not come up";
+    Picture();
+    ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
+    // Centred on each monitor (110..209 and 430..529), not once across their edge.
+    EXPECT_TRUE(Shows({{{130, 100}, Qt::red},
+                       {{190, 140}, Qt::blue},
+                       {{450, 100}, Qt::red},
+                       {{510, 140}, Qt::blue},
+                       {{320, 120}, Qt::black}},
+                      "lxqt-two-monitors-centred"));
+    ASSERT_EQ(Change("0", "2"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(Shows({{{100, 120}, Qt::red},
+                       {{220, 120}, Qt::blue},
+                       {{420, 120}, Qt::red},
+                       {{540, 120}, Qt::blue}},
+                      "lxqt-two-monitors-stretched"));
 }
 
 TEST_F(RealDesktop, XfceXfdesktopShowsTheChangeAndWithoutItXfconfIsNotStarted) {

@@ -47,24 +47,32 @@ SetterAnswer PcmanfmWallpaper::Set(const std::string& file, Placement placement)
     const std::optional<std::string> bus = SessionBusAddress();
     if (!bus && target_.needsBus) return {false, kNoSessionBus};
     const std::string program = target_.program;
-    QRect first;
+    std::vector<QRect> monitors;
+    QSize root;
     {
         X11Display x(display_);
         if (!x.open()) return {false, x.problem()};
         if (!WaitForDesktop([&] { return HasDesktopWindow(x, program); }, wait_)) {
             return {false, "デスクトップ (" + program + " --desktop) が動いていません。"};
         }
-        first = Monitors(x.connection(), x.screen()).front();
+        monitors = Monitors(x.connection(), x.screen());
+        root = QSize(x.screen()->width_in_pixels, x.screen()->height_in_pixels);
     }
-    if (placement == Placement::kTiled && !target_.tilesItself) {
-        // The file is this change's own copy: drawn over with the tiles.
+    // The file is this change's own copy: drawn over where the program would place the
+    // picture otherwise than the placement says.
+    const bool tiles = placement == Placement::kTiled && !target_.tilesItself;
+    const bool spans =
+        placement != Placement::kNone && target_.spansMonitors && monitors.size() > 1;
+    if (tiles || spans) {
         QImage picture;
         const QString name = QString::fromStdString(file);
         if (!picture.load(name)) return {false, file + " を読み込めません。"};
-        const QImage tiled =
-            ComposeWallpaper(picture, first.size(), {QRect(QPoint(0, 0), first.size())}, placement);
-        if (!tiled.save(name, "BMP")) return {false, file + " を書き込めません。"};
-        placement = Placement::kCentred;
+        const QSize first = monitors.front().size();
+        const QImage drawn =
+            spans ? ComposeWallpaper(picture, root, monitors, placement)
+                  : ComposeWallpaper(picture, first, {QRect(QPoint(0, 0), first)}, placement);
+        if (!drawn.save(name, "BMP")) return {false, file + " を書き込めません。"};
+        placement = spans ? Placement::kStretched : Placement::kCentred;
     }
 
     QProcess process;
