@@ -210,6 +210,11 @@ TEST_F(RealDesktop, LxdeTheFirstMonitorOfPcmanfmShowsEachChangeAlsoWithoutABus) 
         {{{10, 10}, Qt::red}, {{60, 10}, Qt::blue}, {{110, 70}, Qt::red}, {{260, 200}, Qt::blue}},
         "lxde-tiled"));
     EXPECT_EQ(ChangeFiles().size(), 1u);
+    // At the next login the desktop comes up again with what it saved, tiles and all.
+    desktopProgram.reset();
+    ASSERT_TRUE(StartDesktop({"pcmanfm", "--desktop"}, "pcmanfm"))
+        << "pcmanfm --desktop did not come up again after the tiled change";
+    EXPECT_TRUE(Shows({{{10, 10}, Qt::red}, {{260, 200}, Qt::blue}}, "lxde-tiled-next-start"));
 
     // Started outside the session (no bus address and none in the runtime folder): pcmanfm
     // reaches its desktop without the bus.
