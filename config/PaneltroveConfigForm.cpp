@@ -17,6 +17,8 @@ void PaneltroveConfigForm::Form_Load() {
     } else if (mode == kModeStretched) {
         view_.SelectOption(ConfigOption::Opt_enl);
     }
+    eachMonitor_ = s_.conf.GetEachMonitor();
+    view_.SetEachMonitorChecked(eachMonitor_ == "1");
 }
 
 void PaneltroveConfigForm::SAVE_CMD_Click() {
@@ -24,6 +26,11 @@ void PaneltroveConfigForm::SAVE_CMD_Click() {
     if (view_.OptionSelected(ConfigOption::Opt_center)) s_.conf.SaveTileMode(kModeCentred);
     if (view_.OptionSelected(ConfigOption::Opt_tile)) s_.conf.SaveTileMode(kModeTiled);
     if (view_.OptionSelected(ConfigOption::Opt_enl)) s_.conf.SaveTileMode(kModeStretched);
+    const bool eachMonitor = view_.EachMonitorChecked();
+    if (eachMonitor != (eachMonitor_ == "1") || !eachMonitor_.empty()) {
+        s_.conf.SaveEachMonitor(eachMonitor ? "1" : "0");
+        eachMonitor_ = eachMonitor ? "1" : "0";
+    }
 }
 
 void PaneltroveConfigForm::Clear_CMD_Click() {

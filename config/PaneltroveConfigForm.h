@@ -28,11 +28,14 @@ public:
 
     // Fills Dir_Text with the source folder and selects the option of the stored
     // placement mode ("0", "1", "2", compared exactly); any other mode leaves the
-    // selection as the window was made (Opt_tile). Raises what the store raises.
+    // selection as the window was made (Opt_tile). Checks the each-monitor item when the
+    // stored EachMonitor is "1". Raises what the store raises.
     void Form_Load();
 
     // Saves Dir_Text exactly as typed, then the selected option's mode ("0", "1", "2");
-    // with no option selected the stored mode stays. Raises what the store raises.
+    // with no option selected the stored mode stays. Then EachMonitor, "1" or "0" as the
+    // item is checked, only when that differs from what was loaded or a value is stored
+    // already. Raises what the store raises.
     void SAVE_CMD_Click();
 
     // Deletes the display history and reports "Done" under "PaneltroveConfiguration";
@@ -49,6 +52,7 @@ public:
 private:
     Services s_;
     PaneltroveConfigView& view_;
+    std::string eachMonitor_;  // EachMonitor as stored when loaded or last saved
 };
 
 }  // namespace pt

@@ -62,7 +62,7 @@ TEST_P(ConfigFormLoad, SelectsOnlyTheExactModesAndElseKeepsTiled) {
     if (GetParam().storedMode) store.values[kTileModeKey] = *GetParam().storedMode;
     form.Form_Load();
     EXPECT_EQ(view.selected, GetParam().selected);
-    EXPECT_THAT(store.log, ElementsAre("get SourceDir", "get TileMode"));
+    EXPECT_THAT(store.log, ElementsAre("get SourceDir", "get TileMode", "get EachMonitor"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConfigFormLoad,

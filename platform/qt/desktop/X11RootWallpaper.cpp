@@ -72,7 +72,7 @@ QImage ComposeWallpaper(const QImage& picture, QSize root, const std::vector<QRe
     QImage canvas(root, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     QPainter painter(&canvas);
-    if (placement == Placement::kTiled) {
+    if (placement == Placement::kTiled || placement == Placement::kSpanned) {
         for (int y = 0; y < root.height(); y += picture.height()) {
             for (int x = 0; x < root.width(); x += picture.width()) {
                 painter.drawImage(x, y, picture);
