@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUrl>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,9 @@ private:
 class OverDBus : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // No X display: Xfce's entries are then named by the monitor the tests give, not
+        // by the RandR monitors of whatever display the tests were started on.
+        unsetenv("DISPLAY");
         test::EnsureQtApplication();
         bus = new test::PrivateBus;
         // The services answer on a thread of their own while the caller blocks.

@@ -9,7 +9,8 @@
 #include <algorithm>
 
 #include "platform/qt/desktop/DBusCall.h"
-#include "platform/qt/desktop/RandrMonitorNames.h"
+#include "platform/qt/desktop/LinuxMonitors.h"
+#include "platform/qt/desktop/RandrOutputNames.h"
 #include "platform/qt/desktop/X11Scene.h"
 
 namespace pt::qt {
@@ -60,9 +61,17 @@ QStringList XfceWallpaper::LastImages() {
 }
 
 std::vector<std::string> XfceWallpaper::MonitorNames() const {
+    // RandR's monitors (xfdesktop 4.20), then the outputs that are not one (4.18).
+    std::vector<std::string> names;
+    for (const MonitorArea& m : LinuxMonitors(display_).List()) {
+        if (!m.name.empty()) names.push_back(m.name);
+    }
     X11Display x(display_);
-    if (!x.open()) return {};
-    return RandrMonitorNames(x.connection(), x.screen());
+    if (!x.open()) return names;
+    for (const std::string& output : RandrOutputNames(x.connection(), x.screen())) {
+        if (std::find(names.begin(), names.end(), output) == names.end()) names.push_back(output);
+    }
+    return names;
 }
 
 SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
