@@ -9,6 +9,7 @@
 #include "changer/Recursive.h"
 #include "changer/RegAPI.h"
 #include "changer/RunLock.h"
+#include "changer/RunOutcome.h"
 #include "changer/Wall.h"
 #include "shared/DirListing.h"
 #include "shared/Random.h"
@@ -56,18 +57,19 @@ public:
           attr(p.fileSystemObjects),
           converters(p.libraries, p.codePage),
           imgApi({p.pictureFiles, p.gdiplus, p.pictureFactory}),
-          regApi({p.registry, p.desktop, listing, p.messages}),
+          regApi({p.registry, p.desktop, listing, p.messages, outcome}),
           wall({scanner, conf, listing, p.files, p.messages, p.clock, random, attr, converters,
-                imgApi, p.imageBox, regApi, p.monitors, p.monitorPictures}),
+                imgApi, p.imageBox, regApi, outcome, p.monitors, p.monitorPictures}),
           messages_(p.messages) {}
     Changer(const Changer&) = delete;
     Changer& operator=(const Changer&) = delete;
 
     // The start-up window's logic over its view; the run holds `runLock`.
     PaneltroveForm Form(PaneltroveFormView& view, RunLock& runLock) {
-        return PaneltroveForm(view, runLock, attr, wall, messages_);
+        return PaneltroveForm(view, runLock, attr, wall, messages_, outcome);
     }
 
+    RunOutcome outcome;  // how the run ended: the exit status on Linux
     DirListing listing;
     WallConf conf;
     Recursive scanner;

@@ -49,6 +49,7 @@ std::vector<std::string> Wall::SelectPictures(const std::vector<ScreenRect>& mon
         s_.files.ReplaceTextFileInPieces(historyPath, HistoryText(table, listed));
     } catch (...) {
         const RuntimeError e = ErrorInFlight();
+        s_.outcome.Failed(RunEnd::kHistoryError);
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
     }
     return result;
@@ -101,10 +102,12 @@ std::size_t Wall::ScanSourceFolder() {
     const std::string sourceDir = s_.conf.GetSourceDir();
     const std::int32_t n = ToLong(s_.scanner.ScanFolder(sourceDir));
     if (n < 0) {
+        s_.outcome.Failed(RunEnd::kFileError);
         s_.messages.Show("File Error", kChangerTitle);
         EndProgram();
     }
     if (n == 0) {
+        s_.outcome.Failed(RunEnd::kNoPicture);
         s_.messages.Show("No Image file(supported) found", kChangerTitle);
         EndProgram();
     }
