@@ -78,9 +78,21 @@ int main(int argc, char** argv) {
     QtMessageBox box(&view);
     UnitMessageBox messages(box);
 
-    Changer changer({files, fileSystemObjects, store, clock, libraries, nullptr, pictureFiles,
-                     gdiplus, pictureFactory, imageBox, registry, desktop, messages, &monitors,
-                     &monitorPictures});
+    Changer changer({.files = files,
+                     .fileSystemObjects = fileSystemObjects,
+                     .store = store,
+                     .clock = clock,
+                     .libraries = libraries,
+                     .codePage = nullptr,
+                     .pictureFiles = pictureFiles,
+                     .gdiplus = gdiplus,
+                     .pictureFactory = pictureFactory,
+                     .imageBox = imageBox,
+                     .registry = registry,
+                     .desktop = desktop,
+                     .messages = messages,
+                     .monitors = &monitors,
+                     .monitorPictures = &monitorPictures});
     PaneltroveForm form = changer.Form(view, runLock);
     view.OnActivate([&] { form.Form_Activate(); });
     view.OnStartTimer([&] {
