@@ -111,8 +111,9 @@ TEST(SwayArguments, APathThatTheQuotingCannotCarryIsRefused) {
 }
 
 constexpr std::chrono::milliseconds kSettle{200};
-// The stand-in background client's name: no other test's.
-constexpr const char* kClient = "pt-test-swaybg";
+// The stand-in background client's name: no other test's, also when the tests of this
+// file run side by side, each in a process of its own.
+const std::string kClient = "pt-test-swaybg-" + std::to_string(::getpid());
 
 class SwayRun : public ::testing::Test {
 protected:

@@ -135,6 +135,7 @@ std::string ReadLine(int fd) {
 }
 
 bool SetMonitors(const std::string& display, const std::vector<std::string>& monitors) {
+    if (!OnPath("xrandr")) return false;
     for (const std::string& m : monitors) {
         const std::size_t space = m.find(' ');
         const std::string name = m.substr(0, space);
@@ -142,7 +143,7 @@ bool SetMonitors(const std::string& display, const std::vector<std::string>& mon
         const std::size_t second = rest.find(' ');
         if (Run({"xrandr", "--display", display, "--setmonitor", name, rest.substr(0, second),
                  rest.substr(second + 1)}) != 0) {
-            return false;
+            throw std::runtime_error("xrandr refused the monitor " + m + " on " + display);
         }
     }
     return true;

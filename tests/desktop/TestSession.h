@@ -47,8 +47,9 @@ bool OnPath(const std::string& program);
 int Run(const std::vector<std::string>& argv);
 
 // Gives an Xvfb display monitors of its own, each "NAME GEOMETRY OUTPUT" as xrandr
-// --setmonitor takes them ("L 320/85x240/64+0+0 screen"); false when xrandr is not there
-// or refused one.
+// --setmonitor takes them ("L 320/85x240/64+0+0 screen"); false when xrandr is not
+// installed. Throws std::runtime_error when xrandr refused one (a display that did not come
+// up, say): a fault of the test's session, never a reason to skip.
 bool SetMonitors(const std::string& display, const std::vector<std::string>& monitors);
 
 // Reads one line that a child writes to the pipe's read end, within ten seconds; empty

@@ -188,7 +188,7 @@ public:
 // a notification with the box's title and text, the same words on standard error, and the
 // run ends by itself with its status.
 TEST_P(RunEnds, WithItsStatusItsLineAndUnderItsUnitItsNotification) {
-    ASSERT_TRUE(test::OnPath("dunst")) << "dunst is in scripts/packages.txt";
+    ASSERT_TRUE(test::OnPath("dunst")) << "dunst is in scripts/packages/tests.txt";
     const EndCase& c = GetParam();
     NotificationServer server(xvfb.display(), root);
     ASSERT_TRUE(server.Owned());
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
 // around it (INVOCATION_ID): only the changer's own unit counts. And so under its own unit
 // when no notification server owns the name on the bus.
 TEST_F(ProgramEnds, TheBoxWaitsForOkWhenNoNotificationIsForTheRun) {
-    ASSERT_TRUE(test::OnPath("xdotool")) << "xdotool is in scripts/packages.txt";
+    ASSERT_TRUE(test::OnPath("xdotool")) << "xdotool is in scripts/packages/tests.txt";
     NotificationServer server(xvfb.display(), root);
     ASSERT_TRUE(server.Owned());
     test::PrivateBus silentBus;  // a bus where no notification server runs
