@@ -1,0 +1,291 @@
+// A picture of its own on each monitor on the desktops for real: an X server of the test's
+// own with two monitors, one wide and one tall, a bitmap composed over both from one-colour
+// pictures as a run composes it, handed to the desktop service as a run hands it, and the
+// screen read back. A test whose program is not installed or does not come up is skipped
+// and says why.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <QColor>
+#include <QImage>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "changer/EachMonitor.h"
+#include "platform/qt/desktop/LinuxDesktop.h"
+#include "platform/qt/desktop/LinuxMonitors.h"
+#include "platform/qt/desktop/X11Scene.h"
+#include "platform/qt/services/IniRegistry.h"
+#include "platform/qt/services/QtMonitorPictures.h"
+#include "shared/SystemNames.h"
+#include "tests/desktop/TestSession.h"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kComeUp = 15s;
+
+// An X server with two real outputs (Xorg's dummy driver, without reset), for the desktops
+// that draw on each monitor they know: GTK counts only the monitors that have an output,
+// and Xvfb has one.
+class TwoOutputXorg {
+public:
+    // The outputs' sizes and places as xrandr sets them ("400x240", "0x0"); the second
+    // one the primary. Empty display() when Xorg or its dummy driver is not installed or a
+    // mode was refused.
+    TwoOutputXorg(const std::string& folder, const std::string& wide, const std::string& widePos,
+                  const std::string& tall, const std::string& tallPos) {
+        if (!test::OnPath("Xorg") || !fs::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so")) {
+            return;
+        }
+        const std::string config = folder + "/xorg.conf";
+        fs::create_directories(folder + "/xorg.conf.d");
+        std::ofstream(config) << "Section \"Device\"\n  Identifier \"d\"\n  Driver \"dummy\"\n"
+                                 "  VideoRam 65536\nEndSection\n"
+                                 "Section \"Screen\"\n  Identifier \"s\"\n  Device \"d\"\n"
+                                 "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n"
+                                 "    Virtual 1024 768\n  EndSubSection\nEndSection\n";
+        // A display number that no server holds, in this folder of locks or among the
+        // abstract sockets, which servers in other mount namespaces share with us.
+        std::string number;
+        std::ifstream sockets("/proc/net/unix");
+        const std::string held((std::istreambuf_iterator<char>(sockets)),
+                               std::istreambuf_iterator<char>());
+        for (int n = 140; n < 400 && number.empty(); ++n) {
+            const std::string s = std::to_string(n);
+            if (!fs::exists("/tmp/.X" + s + "-lock") &&
+                held.find("/tmp/.X11-unix/X" + s + "\n") == std::string::npos) {
+                number = s;
+            }
+        }
+        if (number.empty()) return;
+        const std::string display = ":" + number;
+        child_.emplace(std::vector<std::string>{"Xorg", display, "-noreset", "-nolisten", "tcp",
+                                                "-config", config, "-configdir",
+                                                folder + "/xorg.conf.d", "-logfile",
+                                                folder + "/xorg.log"},
+                       -1);
+        bool up = false;
+        for (int i = 0; i < 100 && !up; ++i) {
+            std::this_thread::sleep_for(100ms);
+            xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+            up = !xcb_connection_has_error(c);
+            xcb_disconnect(c);
+        }
+        if (!up) return;
+        const auto xrandr = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), {"xrandr", "--display", display});
+            return test::Run(args) == 0;
+        };
+        const auto mode = [&](const std::string& name) {
+            const std::size_t x = name.find('x');
+            const int w = std::stoi(name.substr(0, x)), h = std::stoi(name.substr(x + 1));
+            return std::vector<std::string>{"--newmode", name, "10", std::to_string(w),
+                                            std::to_string(w + 8), std::to_string(w + 16),
+                                            std::to_string(w + 24), std::to_string(h),
+                                            std::to_string(h + 8), std::to_string(h + 16),
+                                            std::to_string(h + 24)};
+        };
+        if (xrandr(mode(wide)) && xrandr(mode(tall)) && xrandr({"--addmode", "DUMMY0", wide}) &&
+            xrandr({"--addmode", "DUMMY1", tall}) &&
+            xrandr({"--output", "DUMMY0", "--mode", wide, "--pos", widePos, "--output", "DUMMY1",
+                    "--mode", tall, "--pos", tallPos, "--primary"}) &&
+            // A query that probes the outputs: until one, clients that read the server's
+            // current resources still see the first layout.
+            xrandr({})) {
+            display_ = display;
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    std::string display_;
+    std::optional<test::Child> child_;
+};
+
+// A wide monitor (400 x 240) at the left and a tall one (200 x 400) beside it, the primary:
+// the screen is 600 x 400, and below the wide one no monitor shows anything.
+constexpr int kWidth = 600, kHeight = 400;
+
+class EachMonitorDesktop : public ::testing::Test {
+protected:
+    void StartSession(const char* desktop) {
+        xorg.emplace(In("xorg"), "400x240", "0x0", "200x400", "400x0");
+        if (xorg->display().empty()) {
+            GTEST_SKIP() << "no X server with two outputs (Xorg and Debian's "
+                            "xserver-xorg-video-dummy)";
+        }
+        display = xorg->display();
+        bus.emplace();
+        for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
+        const std::string runtime = In("run");
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        const std::pair<const char*, std::string> env[] = {
+            {"DISPLAY", display},
+            {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
+            {"XDG_CURRENT_DESKTOP", desktop},
+            {"HOME", home.path()},
+            {"XDG_CONFIG_HOME", In("config")},
+            {"XDG_DATA_HOME", In("data")},
+            {"XDG_CACHE_HOME", In("cache")},
+            {"XDG_RUNTIME_DIR", runtime},
+            {"NO_AT_BRIDGE", "1"},
+            {"GTK_A11Y", "none"},
+            {"GIO_USE_VFS", "local"},
+        };
+        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+        fs::create_directories(In("data/Paneltrove"));
+    }
+
+    // The bitmap as a run composes it: the monitors from the display, served in order,
+    // each with a one-colour picture of its own shape stretched to it.
+    void Compose() {
+        monitors = ServingOrder(qt::LinuxMonitors(display).List());
+        ASSERT_EQ(monitors.size(), 2u);
+        std::vector<std::string> bitmaps;
+        for (std::size_t k = 0; k < monitors.size(); ++k) {
+            const ScreenRect& r = monitors[k].rect;
+            QImage picture(r.width / 4, r.height / 4, QImage::Format_RGB32);
+            picture.fill(r.height > r.width ? kTallColour : kWideColour);
+            bitmaps.push_back(In("data/Paneltrove/" + MonitorBitmapName(k + 1)));
+            ASSERT_TRUE(picture.save(QString::fromStdString(bitmaps.back()), "BMP"));
+        }
+        qt::QtMonitorPictures canvas;
+        ComposeMonitors(canvas, monitors, bitmaps, kModeStretched, bitmap);
+        for (const std::string& b : bitmaps) fs::remove(b);
+    }
+
+    // The change as a run makes it with the setting on.
+    std::int32_t Change() {
+        qt::IniRegistry registry(In("config/Paneltrove/Registry.ini"));
+        qt::LinuxDesktop desktop(registry);
+        const std::int32_t r =
+            desktop.SystemParametersInfo(kSpiSetDeskWallpaper, kComposedWallpaper, bitmap, 3);
+        failure = desktop.LastFailure();
+        return r;
+    }
+
+    bool DesktopWindowWithin(const std::string& instance) {
+        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
+        do {
+            qt::X11Display x(display);
+            for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
+                if (w.instance == instance) return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    QImage Screen() {
+        xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, kWidth, kHeight, ~0u),
+            nullptr);
+        QImage image;
+        if (r) image = QImage(xcb_get_image_data(r), kWidth, kHeight, QImage::Format_RGB32).copy();
+        std::free(r);
+        xcb_disconnect(c);
+        return image;
+    }
+
+    // The wide monitor's points, corners included (a picture scaled over the screen, or
+    // the other monitor's picture, shows the wrong colour at one of them), the tall one's,
+    // and points that no monitor shows.
+    enum Points { kWideMonitor = 1, kBothMonitors = 3 };
+
+    // Waits until the monitors show their own pictures over the whole of them, and neither
+    // picture shows where no monitor shows; the last screen is saved under the name.
+    void Expect(Points which, const std::string& name) {
+        std::vector<std::pair<QPoint, QColor>> own = {
+            {{3, 3}, kWideColour}, {{200, 120}, kWideColour}, {{396, 236}, kWideColour}};
+        if (which == kBothMonitors) {
+            own.insert(own.end(), {{{403, 3}, kTallColour},
+                                   {{500, 200}, kTallColour},
+                                   {{596, 396}, kTallColour}});
+        }
+        const QPoint outside[] = {{3, 300}, {396, 396}};
+        QImage screen;
+        std::string wrong;
+        const auto check = [&] {
+            wrong.clear();
+            const auto tell = [&](QPoint at) {
+                wrong += " " + QColor(screen.pixel(at)).name().toStdString() + " at " +
+                         std::to_string(at.x()) + "," + std::to_string(at.y());
+            };
+            for (const auto& [at, colour] : own) {
+                if (QColor(screen.pixel(at)) != colour) tell(at);
+            }
+            for (const QPoint at : outside) {
+                const QColor c(screen.pixel(at));
+                if (c == kWideColour || c == kTallColour) tell(at);
+            }
+            return wrong.empty();
+        };
+        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
+        do {
+            screen = Screen();
+            if (!screen.isNull() && check()) break;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        ASSERT_FALSE(screen.isNull());
+        screen.save(QString::fromStdString(test::ScreenshotFolder() + "/" + name + ".png"));
+        EXPECT_TRUE(check()) << name << ":" << wrong;
+    }
+
+    std::string In(const std::string& name) const { return home.path() + "/" + name; }
+
+    static inline const QColor kWideColour = QColor(255, 0, 0);
+    static inline const QColor kTallColour = QColor(0, 0, 255);
+
+    test::Reaper reaper;  // goes last: what the bus started ends with it
+    test::TempFolder home;
+    const std::string bitmap = In("data/Paneltrove/Paneltrove.bmp");
+    std::vector<MonitorArea> monitors;
+    std::optional<TwoOutputXorg> xorg;
+    std::string display;
+    std::optional<test::PrivateBus> bus;
+    std::optional<test::Child> windowManager;
+    std::optional<test::Child> desktopProgram;  // ended before the bus and the display
+    DesktopFailure failure;
+};
+
+TEST_F(EachMonitorDesktop, XfceSpansTheComposedBitmapOverBothMonitors) {
+    for (const char* program : {"xfdesktop", "xfwm4"}) {
+        if (!test::OnPath(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    StartSession("XFCE");
+    if (IsSkipped()) return;
+    windowManager.emplace(std::vector<std::string>{"xfwm4", "--compositor=off"}, -1);
+    desktopProgram.emplace(std::vector<std::string>{"xfdesktop"}, -1);
+    if (!DesktopWindowWithin("xfdesktop")) GTEST_SKIP() << "xfdesktop did not come up";
+    Compose();
+    ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
+    Expect(kBothMonitors, "each-monitor-xfce");
+}
+
+// pcmanfm 1.3.2 takes --set-wallpaper for the first of its monitors only (the others keep
+// their own wallpaper): that one shows its own part of the bitmap, neither the whole
+// scaled nor another monitor's.
+TEST_F(EachMonitorDesktop, LxdeShowsItsFirstMonitorItsOwnPartOfTheComposedBitmap) {
+    if (!test::OnPath("pcmanfm")) GTEST_SKIP() << "pcmanfm is not installed";
+    StartSession("LXDE");
+    if (IsSkipped()) return;
+    desktopProgram.emplace(std::vector<std::string>{"pcmanfm", "--desktop"}, -1);
+    if (!DesktopWindowWithin("pcmanfm")) GTEST_SKIP() << "pcmanfm --desktop did not come up";
+    Compose();
+    ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
+    Expect(kWideMonitor, "each-monitor-lxde");
+}
+
+}  // namespace
+}  // namespace pt
