@@ -5,6 +5,7 @@
 // and says why.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <QColor>
@@ -53,33 +54,45 @@ public:
                                  "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n"
                                  "    Virtual 1024 768\n  EndSubSection\nEndSection\n";
         // A display number that no server holds, in this folder of locks or among the
-        // abstract sockets, which servers in other mount namespaces share with us.
-        std::string number;
+        // abstract sockets (which servers in other mount namespaces share with us); a test
+        // beside this one may take the same at once: then Xorg ends, and the next is tried.
         std::ifstream sockets("/proc/net/unix");
         const std::string held((std::istreambuf_iterator<char>(sockets)),
                                std::istreambuf_iterator<char>());
-        for (int n = 140; n < 400 && number.empty(); ++n) {
+        std::string display;
+        for (int n = 140; n < 400 && display.empty(); ++n) {
             const std::string s = std::to_string(n);
-            if (!fs::exists("/tmp/.X" + s + "-lock") &&
-                held.find("/tmp/.X11-unix/X" + s + "\n") == std::string::npos) {
-                number = s;
+            const std::string lock = "/tmp/.X" + s + "-lock";
+            if (fs::exists(lock) || held.find("/tmp/.X11-unix/X" + s + "\n") != std::string::npos) {
+                continue;
             }
+            child_.emplace(
+                std::vector<std::string>{"Xorg", ":" + s, "-noreset", "-nolisten", "tcp", "-config",
+                                         config, "-configdir", folder + "/xorg.conf.d", "-logfile",
+                                         folder + "/xorg.log"},
+                -1);
+            for (int i = 0; i < 100; ++i) {
+                std::this_thread::sleep_for(100ms);
+                int status = 0;
+                if (::waitpid(child_->pid(), &status, WNOHANG) == child_->pid()) {
+                    child_->Forget();
+                    break;
+                }
+                // Up when the lock is ours and the server answers.
+                std::ifstream in(lock);
+                int owner = 0;
+                if (!(in >> owner) || owner != child_->pid()) continue;
+                xcb_connection_t* c = xcb_connect((":" + s).c_str(), nullptr);
+                const bool up = !xcb_connection_has_error(c);
+                xcb_disconnect(c);
+                if (up) {
+                    display = ":" + s;
+                    break;
+                }
+            }
+            if (display.empty()) child_.reset();
         }
-        if (number.empty()) return;
-        const std::string display = ":" + number;
-        child_.emplace(std::vector<std::string>{"Xorg", display, "-noreset", "-nolisten", "tcp",
-                                                "-config", config, "-configdir",
-                                                folder + "/xorg.conf.d", "-logfile",
-                                                folder + "/xorg.log"},
-                       -1);
-        bool up = false;
-        for (int i = 0; i < 100 && !up; ++i) {
-            std::this_thread::sleep_for(100ms);
-            xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-            up = !xcb_connection_has_error(c);
-            xcb_disconnect(c);
-        }
-        if (!up) return;
+        if (display.empty()) return;
         const auto xrandr = [&](std::vector<std::string> args) {
             args.insert(args.begin(), {"xrandr", "--display", display});
             return test::Run(args) == 0;
@@ -87,10 +100,16 @@ public:
         const auto mode = [&](const std::string& name) {
             const std::size_t x = name.find('x');
             const int w = std::stoi(name.substr(0, x)), h = std::stoi(name.substr(x + 1));
-            return std::vector<std::string>{"--newmode", name, "10", std::to_string(w),
-                                            std::to_string(w + 8), std::to_string(w + 16),
-                                            std::to_string(w + 24), std::to_string(h),
-                                            std::to_string(h + 8), std::to_string(h + 16),
+            return std::vector<std::string>{"--newmode",
+                                            name,
+                                            "10",
+                                            std::to_string(w),
+                                            std::to_string(w + 8),
+                                            std::to_string(w + 16),
+                                            std::to_string(w + 24),
+                                            std::to_string(h),
+                                            std::to_string(h + 8),
+                                            std::to_string(h + 16),
                                             std::to_string(h + 24)};
         };
         if (xrandr(mode(wide)) && xrandr(mode(tall)) && xrandr({"--addmode", "DUMMY0", wide}) &&
@@ -209,9 +228,9 @@ protected:
         std::vector<std::pair<QPoint, QColor>> own = {
             {{3, 3}, kWideColour}, {{200, 120}, kWideColour}, {{396, 236}, kWideColour}};
         if (which == kBothMonitors) {
-            own.insert(own.end(), {{{403, 3}, kTallColour},
-                                   {{500, 200}, kTallColour},
-                                   {{596, 396}, kTallColour}});
+            own.insert(
+                own.end(),
+                {{{403, 3}, kTallColour}, {{500, 200}, kTallColour}, {{596, 396}, kTallColour}});
         }
         const QPoint outside[] = {{3, 300}, {396, 396}};
         QImage screen;

@@ -1,6 +1,11 @@
 #include "platform/qt/desktop/SwayWallpaper.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+
+#include "platform/qt/desktop/MonitorCuts.h"
 
 namespace pt::qt {
 
@@ -22,27 +27,22 @@ const char* ModeFor(Placement placement) {
     return "center";
 }
 
-}  // namespace
-
-std::optional<QStringList> SwayArguments(const std::string& file, Placement placement) {
+// The file as the one word that sway's quoting and its shell expansion both leave as it is.
+std::optional<QString> FileWord(const std::string& file) {
     if (file.find("  ") != std::string::npos) return std::nullopt;
     for (unsigned char c : file) {
         if (c < 0x20 || c == 0x7F || c == '\'' || c == '"' || c == '\\' || c == '$') {
             return std::nullopt;
         }
     }
-    const QString word = "\"'" + QString::fromStdString(file) + "'\"";
-    return QStringList{"output", "*", "bg", word, ModeFor(placement)};
+    return "\"'" + QString::fromStdString(file) + "'\"";
 }
 
-SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
-    const std::optional<QStringList> args = SwayArguments(file, placement);
-    if (!args) {
-        return {false, "sway に渡せない文字がパスに含まれています: " + file};
-    }
+// Runs swaymsg with the arguments; accepted when it ends with status 0, its output in `out`.
+SetterAnswer RunSwaymsg(const QStringList& args, QByteArray* out = nullptr) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start("swaymsg", *args);
+    process.setProcessChannelMode(out ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    process.start("swaymsg", args);
     if (!process.waitForStarted(kTimeoutMs)) {
         return {false, "swaymsg を起動できません (" + process.errorString().toStdString() + ")。"};
     }
@@ -51,12 +51,82 @@ SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
         process.waitForFinished(1000);
         return {false, "swaymsg が応答しません。"};
     }
+    const QByteArray output = process.readAllStandardOutput();
     if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+        if (out) *out = output;
         return {true, {}};
     }
-    std::string answer = QString::fromUtf8(process.readAll()).trimmed().toStdString();
+    std::string answer =
+        QString::fromUtf8(output + process.readAllStandardError()).trimmed().toStdString();
     if (answer.empty()) answer = "swaymsg の終了コード " + std::to_string(process.exitCode());
     return {false, answer};
+}
+
+}  // namespace
+
+std::optional<QStringList> SwayArguments(const std::string& file, Placement placement) {
+    const std::optional<QString> word = FileWord(file);
+    if (!word) return std::nullopt;
+    return QStringList{"output", "*", "bg", *word, ModeFor(placement)};
+}
+
+std::optional<QStringList> SwayOutputArguments(const std::string& output, const std::string& file) {
+    const std::optional<QString> word = FileWord(file);
+    if (!word || output.empty() ||
+        output.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                 "0123456789-_.:") != std::string::npos) {
+        return std::nullopt;
+    }
+    return QStringList{"output", QString::fromStdString(output), "bg", *word, "fill"};
+}
+
+std::vector<MonitorArea> SwayOutputs(const QByteArray& json) {
+    std::vector<MonitorArea> outputs;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json).array()) {
+        const QJsonObject o = v.toObject();
+        if (!o.value("active").toBool()) continue;
+        const QJsonObject rect = o.value("rect").toObject();
+        const QJsonObject mode = o.value("current_mode").toObject();
+        const ScreenRect r{rect.value("x").toInt(), rect.value("y").toInt(),
+                           mode.value("width").toInt(), mode.value("height").toInt()};
+        if (r.Empty()) continue;
+        outputs.push_back(
+            {r, o.value("primary").toBool(), o.value("name").toString().toStdString()});
+    }
+    return outputs;
+}
+
+SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
+    if (placement == Placement::kSpanned) return SetEachOutput(file);
+    const std::optional<QStringList> args = SwayArguments(file, placement);
+    if (!args) {
+        return {false, "sway に渡せない文字がパスに含まれています: " + file};
+    }
+    return RunSwaymsg(*args);
+}
+
+SetterAnswer SwayWallpaper::SetEachOutput(const std::string& file) {
+    QByteArray json;
+    const SetterAnswer listed = RunSwaymsg({"-t", "get_outputs", "-r"}, &json);
+    if (!listed.accepted) return listed;
+    const std::vector<MonitorArea> outputs = SwayOutputs(json);
+    if (outputs.empty()) return {false, "sway の出力が見つかりません。"};
+    std::string error;
+    const std::vector<std::string> cuts = CutMonitors(file, outputs, error);
+    if (cuts.empty()) return {false, error};
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const std::optional<QStringList> args = SwayOutputArguments(outputs[k].name, cuts[k]);
+        const SetterAnswer answer =
+            args ? RunSwaymsg(*args)
+                 : SetterAnswer{false, "sway に渡せない文字がパスか出力名に含まれています: " +
+                                           outputs[k].name + " " + cuts[k]};
+        if (!answer.accepted) {
+            // The outputs already changed show their cuts until the next change.
+            if (k == 0) RemoveCuts(cuts);
+            return answer;
+        }
+    }
+    return {true, {}};
 }
 
 }  // namespace pt::qt

@@ -2,10 +2,13 @@
 // with swaymsg, started with an argument vector (never through a shell).
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "platform/qt/desktop/WallpaperSetter.h"
+#include "shared/services/Monitors.h"
 
 namespace pt::qt {
 
@@ -17,14 +20,30 @@ namespace pt::qt {
 // placement of its own.
 std::optional<QStringList> SwayArguments(const std::string& file, Placement placement);
 
+// The arguments of swaymsg for one output's own picture at 1:1: output NAME bg FILE fill,
+// the file quoted as above; nothing when the file cannot be carried or the name holds
+// anything but letters, digits and "-_.:".
+std::optional<QStringList> SwayOutputArguments(const std::string& output, const std::string& file);
+
+// The active outputs in the answer of swaymsg -t get_outputs -r: the name, the position
+// in the layout and the size of the current mode (device pixels), the primary flag sway
+// reports (none: false).
+std::vector<MonitorArea> SwayOutputs(const QByteArray& json);
+
 class SwayWallpaper : public WallpaperSetter {
 public:
     std::string Name() const override { return "sway"; }
     // swaybg reads PNG in every build, bitmaps only in some.
     FileForm Form() const override { return FileForm::kPng; }
     // Runs swaymsg (found on PATH) and waits at most ten seconds; accepted when it ends
-    // with status 0.
+    // with status 0. A bitmap spanned over every monitor (laid out for tiling from the
+    // origin) is cut per output instead (CutMonitors, on the outputs of get_outputs), and
+    // each output gets its own cut with "fill", one swaymsg an output; refused at the first
+    // output that sway refused.
     SetterAnswer Set(const std::string& file, Placement placement) override;
+
+private:
+    SetterAnswer SetEachOutput(const std::string& file);
 };
 
 }  // namespace pt::qt
