@@ -82,8 +82,9 @@ TEST(MonitorCuts, EachCutIsItsMonitorsPictureWhereverTheMonitorsStand) {
         // Side by side from the origin, a gap below the shorter one.
         {{{0, 0, 40, 24}, false, "L"}, {{40, 0, 20, 40}, true, "R"}},
         // Left of and above the primary: the composed bitmap wraps round.
-        {{{0, 0, 20, 40}, true, "P"}, {{-40, -10, 40, 24}, false, "W"}, {{20, 30, 16, 16}, false,
-                                                                           "S"}},
+        {{{0, 0, 20, 40}, true, "P"},
+         {{-40, -10, 40, 24}, false, "W"},
+         {{20, 30, 16, 16}, false, "S"}},
     };
     for (const char* ext : {".bmp", ".png"}) {
         for (const auto& monitors : layouts) {
@@ -142,9 +143,8 @@ TEST(MonitorCuts, TheCutsOfTheShownChangeStayAndGoWithItAtTheNextChange) {
     Compose(CuttingDesktop::kMonitors, bitmap);
     qt::IniRegistry registry(folder.At("Registry.ini"));
     const auto change = [&](bool accept) {
-        qt::LinuxDesktop desktop(registry, [accept](std::string&) {
-            return std::make_unique<CuttingDesktop>(accept);
-        });
+        qt::LinuxDesktop desktop(
+            registry, [accept](std::string&) { return std::make_unique<CuttingDesktop>(accept); });
         return desktop.SystemParametersInfo(kSpiSetDeskWallpaper, kComposedWallpaper, bitmap, 3);
     };
     const auto changeFiles = [&] {
