@@ -159,6 +159,7 @@ protected:
             {"NO_AT_BRIDGE", "1"},
             {"GTK_A11Y", "none"},
             {"GIO_USE_VFS", "local"},
+            {"QT_QPA_PLATFORM", "xcb"},
         };
         for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
         fs::create_directories(In("data/Paneltrove"));
@@ -304,6 +305,21 @@ TEST_F(EachMonitorDesktop, LxdeShowsItsFirstMonitorItsOwnPartOfTheComposedBitmap
     Compose();
     ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
     Expect(kWideMonitor, "each-monitor-lxde");
+}
+
+// pcmanfm-qt has no spanning mode: it tiles the bitmap from the screen's origin, where the
+// bitmap is laid out for just that.
+TEST_F(EachMonitorDesktop, LxqtTilesTheComposedBitmapOverBothMonitors) {
+    if (!test::OnPath("pcmanfm-qt")) GTEST_SKIP() << "pcmanfm-qt is not installed";
+    StartSession("LXQt");
+    if (IsSkipped()) return;
+    desktopProgram.emplace(std::vector<std::string>{"pcmanfm-qt", "--desktop"}, -1);
+    if (!DesktopWindowWithin("pcmanfm-qt")) {
+        GTEST_SKIP() << "pcmanfm-qt --desktop did not come up";
+    }
+    Compose();
+    ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
+    Expect(kBothMonitors, "each-monitor-lxqt");
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ public:
     // without its desktop would open a window or a box of its own instead. The program
     // hands the change to the running desktop and ends; it gets the session's bus address
     // in DBUS_SESSION_BUS_ADDRESS and at most ten seconds. Accepted when it ended with
-    // status 0. pcmanfm sets the wallpaper of its first monitor, pcmanfm-qt of every one.
+    // status 0. pcmanfm sets the wallpaper of its first monitor, pcmanfm-qt of every one;
+    // pcmanfm-qt, which has no mode that spans the screen, tiles a spanned bitmap (from the
+    // screen's origin, as the bitmap is laid out).
     SetterAnswer Set(const std::string& file, Placement placement) override;
 
 private:
