@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QColor>
@@ -19,6 +20,7 @@
 #include "changer/EachMonitor.h"
 #include "platform/qt/desktop/LinuxDesktop.h"
 #include "platform/qt/desktop/LinuxMonitors.h"
+#include "platform/qt/desktop/SwayWallpaper.h"
 #include "platform/qt/desktop/X11Scene.h"
 #include "platform/qt/services/IniRegistry.h"
 #include "platform/qt/services/QtMonitorPictures.h"
@@ -320,6 +322,104 @@ TEST_F(EachMonitorDesktop, LxqtTilesTheComposedBitmapOverBothMonitors) {
     Compose();
     ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
     Expect(kBothMonitors, "each-monitor-lxqt");
+}
+
+// sway for real: headless, with two outputs of its own (sway does not run as root: as
+// nobody then), each output given its own cut by the desktop service; the outputs read
+// back with grim.
+TEST(EachMonitorSway, EachOutputShowsItsOwnCutOfTheComposedBitmap) {
+    for (const char* program : {"sway", "swaymsg", "swaybg", "grim", "runuser"}) {
+        if (!test::OnPath(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    test::Reaper reaper;  // sway, swaybg and what runuser leaves end with the test
+    test::TempFolder folder;
+    const std::string runtime = folder.At("run");
+    fs::create_directories(runtime);
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    const bool root = ::geteuid() == 0;
+    if (root && ::chown(runtime.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no user nobody";
+    ::chmod(runtime.c_str(), 0700);
+    std::ofstream(folder.At("config")) << "output HEADLESS-1 mode 400x240 position 0 0\n"
+                                          "output HEADLESS-2 mode 200x400 position 400 0\n";
+    std::vector<std::string> argv = {"env",
+                                     "-i",
+                                     "XDG_RUNTIME_DIR=" + runtime,
+                                     "HOME=" + runtime,
+                                     "PATH=/usr/bin:/bin",
+                                     "WLR_BACKENDS=headless",
+                                     "WLR_HEADLESS_OUTPUTS=2",
+                                     "WLR_LIBINPUT_NO_DEVICES=1",
+                                     "WLR_RENDERER=pixman",
+                                     "sway",
+                                     "-c",
+                                     folder.At("config")};
+    if (root) argv.insert(argv.begin(), {"runuser", "-u", "nobody", "--"});
+    test::Child sway(argv, -1);
+
+    // Up when its socket answers with both outputs active.
+    std::string socket;
+    for (int i = 0; i < 100 && socket.empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(runtime, ec)) {
+            if (e.path().filename().string().rfind("sway-ipc.", 0) == 0) socket = e.path();
+        }
+    }
+    if (socket.empty()) GTEST_SKIP() << "sway did not come up";
+    setenv("SWAYSOCK", socket.c_str(), 1);
+
+    // The composed bitmap of the outputs as sway lays them out.
+    const std::vector<MonitorArea> outputs = {{{0, 0, 400, 240}, true, "HEADLESS-1"},
+                                              {{400, 0, 200, 400}, false, "HEADLESS-2"}};
+    const std::string bitmap = folder.At("Paneltrove.bmp");
+    {
+        std::vector<std::string> bitmaps;
+        for (std::size_t k = 0; k < outputs.size(); ++k) {
+            QImage picture(9, 9, QImage::Format_RGB32);
+            picture.fill(k == 0 ? QColor(255, 0, 0) : QColor(0, 0, 255));
+            bitmaps.push_back(folder.At(MonitorBitmapName(k + 1)));
+            ASSERT_TRUE(picture.save(QString::fromStdString(bitmaps.back()), "BMP"));
+        }
+        qt::QtMonitorPictures canvas;
+        ComposeMonitors(canvas, outputs, bitmaps, kModeStretched, bitmap);
+    }
+    qt::IniRegistry registry(folder.At("Registry.ini"));
+    qt::LinuxDesktop desktop(registry,
+                             [](std::string&) { return std::make_unique<qt::SwayWallpaper>(); });
+    ASSERT_EQ(desktop.SystemParametersInfo(kSpiSetDeskWallpaper, kComposedWallpaper, bitmap, 3), 1)
+        << desktop.LastFailure().answer;
+
+    const std::pair<QPoint, QColor> expected[] = {
+        {{3, 3}, QColor(255, 0, 0)},     {{396, 236}, QColor(255, 0, 0)},
+        {{403, 3}, QColor(0, 0, 255)},   {{596, 396}, QColor(0, 0, 255)},
+        {{200, 120}, QColor(255, 0, 0)}, {{500, 200}, QColor(0, 0, 255)},
+    };
+    setenv("WAYLAND_DISPLAY", (runtime + "/wayland-1").c_str(), 1);
+    const std::string shot = test::ScreenshotFolder() + "/each-monitor-sway.png";
+    std::string wrong;
+    for (auto deadline = std::chrono::steady_clock::now() + kComeUp;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(200ms)) {
+        wrong.clear();
+        fs::remove(shot);
+        const QImage screen =
+            test::Run({"grim", shot}) == 0 ? QImage(QString::fromStdString(shot)) : QImage();
+        if (screen.isNull()) {
+            wrong = "no screenshot";
+            continue;
+        }
+        for (const auto& [at, colour] : expected) {
+            if (QColor(screen.pixel(at)).rgb() != colour.rgb()) {
+                wrong += " " + QColor(screen.pixel(at)).name().toStdString() + " at " +
+                         std::to_string(at.x()) + "," + std::to_string(at.y());
+            }
+        }
+        if (wrong.empty()) break;
+    }
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SWAYSOCK");
+    EXPECT_EQ(wrong, "");
 }
 
 }  // namespace
