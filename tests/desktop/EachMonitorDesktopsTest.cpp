@@ -21,7 +21,6 @@
 #include "platform/qt/desktop/LinuxDesktop.h"
 #include "platform/qt/desktop/LinuxMonitors.h"
 #include "platform/qt/desktop/SwayWallpaper.h"
-#include "platform/qt/desktop/X11Scene.h"
 #include "platform/qt/services/IniRegistry.h"
 #include "platform/qt/services/QtMonitorPictures.h"
 #include "shared/SystemNames.h"
@@ -145,25 +144,7 @@ protected:
         }
         display = xorg->display();
         bus.emplace();
-        for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
-        const std::string runtime = In("run");
-        fs::create_directories(runtime);
-        ::chmod(runtime.c_str(), 0700);
-        const std::pair<const char*, std::string> env[] = {
-            {"DISPLAY", display},
-            {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
-            {"XDG_CURRENT_DESKTOP", desktop},
-            {"HOME", home.path()},
-            {"XDG_CONFIG_HOME", In("config")},
-            {"XDG_DATA_HOME", In("data")},
-            {"XDG_CACHE_HOME", In("cache")},
-            {"XDG_RUNTIME_DIR", runtime},
-            {"NO_AT_BRIDGE", "1"},
-            {"GTK_A11Y", "none"},
-            {"GIO_USE_VFS", "local"},
-            {"QT_QPA_PLATFORM", "xcb"},
-        };
-        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+        test::UseSession(home.path(), display, bus->address(), desktop);
         fs::create_directories(In("data/Paneltrove"));
     }
 
@@ -193,18 +174,6 @@ protected:
             desktop.SystemParametersInfo(kSpiSetDeskWallpaper, kComposedWallpaper, bitmap, 3);
         failure = desktop.LastFailure();
         return r;
-    }
-
-    bool DesktopWindowWithin(const std::string& instance) {
-        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
-        do {
-            qt::X11Display x(display);
-            for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
-                if (w.instance == instance) return true;
-            }
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
     }
 
     QImage Screen() {
@@ -264,6 +233,28 @@ protected:
         EXPECT_TRUE(check()) << name << ":" << wrong;
     }
 
+    // The whole change on a desktop: its session, its window manager (none when empty)
+    // and its program (whose desktop window's instance is argv[0]), the composed bitmap
+    // handed over, the screen read back (saved as "each-monitor-<name>").
+    void ChangeOn(const char* desktop, const std::vector<std::string>& manager,
+                  const std::vector<std::string>& program, Points which, const std::string& name) {
+        for (const auto* argv : {&manager, &program}) {
+            if (!argv->empty() && !test::OnPath(argv->front())) {
+                GTEST_SKIP() << argv->front() << " is not installed";
+            }
+        }
+        StartSession(desktop);
+        if (IsSkipped()) return;
+        if (!manager.empty()) windowManager.emplace(manager, -1);
+        desktopProgram.emplace(program, -1);
+        if (!test::DesktopWindowWithin(display, program.front(), kComeUp)) {
+            GTEST_SKIP() << program.front() << " did not come up";
+        }
+        Compose();
+        ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
+        Expect(which, "each-monitor-" + name);
+    }
+
     std::string In(const std::string& name) const { return home.path() + "/" + name; }
 
     static inline const QColor kWideColour = QColor(255, 0, 0);
@@ -282,46 +273,20 @@ protected:
 };
 
 TEST_F(EachMonitorDesktop, XfceSpansTheComposedBitmapOverBothMonitors) {
-    for (const char* program : {"xfdesktop", "xfwm4"}) {
-        if (!test::OnPath(program)) GTEST_SKIP() << program << " is not installed";
-    }
-    StartSession("XFCE");
-    if (IsSkipped()) return;
-    windowManager.emplace(std::vector<std::string>{"xfwm4", "--compositor=off"}, -1);
-    desktopProgram.emplace(std::vector<std::string>{"xfdesktop"}, -1);
-    if (!DesktopWindowWithin("xfdesktop")) GTEST_SKIP() << "xfdesktop did not come up";
-    Compose();
-    ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
-    Expect(kBothMonitors, "each-monitor-xfce");
+    ChangeOn("XFCE", {"xfwm4", "--compositor=off"}, {"xfdesktop"}, kBothMonitors, "xfce");
 }
 
 // pcmanfm 1.3.2 takes --set-wallpaper for the first of its monitors only (the others keep
 // their own wallpaper): that one shows its own part of the bitmap, neither the whole
 // scaled nor another monitor's.
 TEST_F(EachMonitorDesktop, LxdeShowsItsFirstMonitorItsOwnPartOfTheComposedBitmap) {
-    if (!test::OnPath("pcmanfm")) GTEST_SKIP() << "pcmanfm is not installed";
-    StartSession("LXDE");
-    if (IsSkipped()) return;
-    desktopProgram.emplace(std::vector<std::string>{"pcmanfm", "--desktop"}, -1);
-    if (!DesktopWindowWithin("pcmanfm")) GTEST_SKIP() << "pcmanfm --desktop did not come up";
-    Compose();
-    ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
-    Expect(kWideMonitor, "each-monitor-lxde");
+    ChangeOn("LXDE", {}, {"pcmanfm", "--desktop"}, kWideMonitor, "lxde");
 }
 
 // pcmanfm-qt has no spanning mode: it tiles the bitmap from the screen's origin, where the
 // bitmap is laid out for just that.
 TEST_F(EachMonitorDesktop, LxqtTilesTheComposedBitmapOverBothMonitors) {
-    if (!test::OnPath("pcmanfm-qt")) GTEST_SKIP() << "pcmanfm-qt is not installed";
-    StartSession("LXQt");
-    if (IsSkipped()) return;
-    desktopProgram.emplace(std::vector<std::string>{"pcmanfm-qt", "--desktop"}, -1);
-    if (!DesktopWindowWithin("pcmanfm-qt")) {
-        GTEST_SKIP() << "pcmanfm-qt --desktop did not come up";
-    }
-    Compose();
-    ASSERT_EQ(Change(), 1) << failure.desktop << ": " << failure.answer;
-    Expect(kBothMonitors, "each-monitor-lxqt");
+    ChangeOn("LXQt", {}, {"pcmanfm-qt", "--desktop"}, kBothMonitors, "lxqt");
 }
 
 // sway for real: headless, with two outputs of its own (sway does not run as root: as

@@ -46,27 +46,7 @@ protected:
             GTEST_SKIP() << "xrandr cannot give the display two monitors";
         }
         bus.emplace();
-        for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
-        const std::string runtime = In("run");
-        fs::create_directories(runtime);
-        ::chmod(runtime.c_str(), 0700);
-        const std::pair<const char*, std::string> env[] = {
-            {"DISPLAY", xvfb->display()},
-            {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
-            {"XDG_CURRENT_DESKTOP", desktop},
-            {"HOME", home.path()},
-            {"XDG_CONFIG_HOME", In("config")},
-            {"XDG_DATA_HOME", In("data")},
-            {"XDG_CACHE_HOME", In("cache")},
-            {"XDG_RUNTIME_DIR", runtime},
-            // No accessibility bus, no virtual file systems, Qt on the display.
-            {"NO_AT_BRIDGE", "1"},
-            {"GTK_A11Y", "none"},
-            {"QT_ACCESSIBILITY", "0"},
-            {"GIO_USE_VFS", "local"},
-            {"QT_QPA_PLATFORM", "xcb"},
-        };
-        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+        test::UseSession(home.path(), xvfb->display(), bus->address(), desktop);
         fs::create_directories(In("data/Paneltrove"));
     }
 
@@ -78,15 +58,7 @@ protected:
     }
 
     bool DesktopWindowWithin(const std::string& instance, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
-            qt::X11Display x(xvfb->display());
-            for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
-                if (w.instance == instance) return true;
-            }
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        return test::DesktopWindowWithin(xvfb->display(), instance, limit);
     }
 
     QImage Screen() {
