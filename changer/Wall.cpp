@@ -25,7 +25,8 @@ bool IsStagingName(std::string_view name) {
 
 // Removes a file of the program folder whatever its attributes; one that will not go
 // stays. It is deleted as it stands first and its attributes cleared only when it is
-// refused, so that a link is removed without touching what it points to.
+// refused; a link is removed as itself, and its attributes are never set (the object
+// refuses to set them: they would be those of what it points to).
 void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
     try {
         files.DeleteFile(path);
@@ -42,12 +43,22 @@ void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
 
 // What runs killed on their way left in the program folder: temporary files of a file
 // replaced in one step, monitors' own bitmaps, and staging copies (a read-only one would refuse
-// every later copy onto its name).
+// every later copy onto its name); and links to nothing under the program's own names (the
+// bitmap, the history, and those above), which the listing leaves out.
 void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder) {
     for (const DirEntry& e : files.List(JoinPath(programFolder, "*")).entries) {
         if (e.attributes & kAttrDirectory) continue;
         if (IsTemporaryFileName(e.name) || IsStagingName(e.name) || IsMonitorBitmapName(e.name)) {
             RemoveLeftover(files, attr, JoinPath(programFolder, e.name));
+        }
+    }
+    for (const std::string& name : files.DanglingLinks(programFolder)) {
+        if (IsTemporaryFileName(name) || IsStagingName(name) || IsMonitorBitmapName(name) ||
+            name == kBitmapFileName || name == kHistoryFileName) {
+            try {
+                files.DeleteFile(JoinPath(programFolder, name));
+            } catch (const RuntimeError&) {
+            }
         }
     }
 }
@@ -184,7 +195,11 @@ std::optional<std::int16_t> Wall::MakeBitmap(const std::string& picture, std::st
             status = CallConverter(s_.converters.autoconv, staging, output, s_.converters.codePage);
         }
         if (status.value_or(0) != 0 && hasFallback) {
-            status = s_.imgApi.ConvertPictureToBitmap(s_.imageBox, staging, output);
+            // A picture that the converter found damaged in its pixels goes to no other
+            // loader, which might fill in what it lacks.
+            status = *status == kConverterFoundDamage
+                         ? s_.imgApi.RefuseDamagedPicture()
+                         : s_.imgApi.ConvertPictureToBitmap(s_.imageBox, staging, output);
         }
         if (status.value_or(0) == 0) break;
     }
@@ -192,6 +207,7 @@ std::optional<std::int16_t> Wall::MakeBitmap(const std::string& picture, std::st
 }
 
 void Wall::ShowLoadFailure(const std::string& picture, std::int16_t status) {
+    s_.outcome.Failed(RunEnd::kLoadFailed);
     s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(status) + " " +
                          s_.imgApi.GetLastErrorDescription() + ")",
                      kChangerTitle);

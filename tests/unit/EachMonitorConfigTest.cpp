@@ -40,8 +40,10 @@ TEST(EachMonitorConfig, TheItemIsLoadedAndSavedOnlyWhenChangedOrStored) {
         fake::FakeFileSystem files;
         fake::FakeDrives drives{files};
         fake::FakeMessageBox messages;
+        fake::FakeProgramLock lock{files};
+        fake::FakeClock clock;
         fake::FakeConfigView view;
-        ConfigTool tool{{files, store, drives, messages}};
+        ConfigTool tool{{files, store, drives, messages, lock, clock}};
         PaneltroveConfigForm form = tool.Form(view);
         if (c.stored) store.values[kEachMonitorKey] = *c.stored;
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "platform/qt/desktop/MonitorCuts.h"
+#include "platform/qt/desktop/SessionBus.h"
 
 namespace pt::qt {
 
@@ -41,6 +42,7 @@ std::optional<QString> FileWord(const std::string& file) {
 // Runs swaymsg with the arguments; accepted when it ends with status 0, its output in `out`.
 SetterAnswer RunSwaymsg(const QStringList& args, QByteArray* out = nullptr) {
     QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment());
     process.setProcessChannelMode(out ? QProcess::SeparateChannels : QProcess::MergedChannels);
     process.start("swaymsg", args);
     if (!process.waitForStarted(kTimeoutMs)) {
