@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QJSEngine>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,10 +176,17 @@ TEST(MonitorCuts, TheCutsOfTheShownChangeStayAndGoWithItAtTheNextChange) {
     }
 }
 
+// How long the stand-in background client must keep running, and its name (one that no
+// other test starts).
+constexpr std::chrono::milliseconds kSettle{200};
+constexpr const char* kClient = "pt-test-cuts-swaybg";
+
 class SwayEachOutput : public ::testing::Test {
 protected:
     // A stand-in swaymsg first on PATH: it answers get_outputs with `outputs`, writes each
-    // other call's arguments as one line, and refuses an output named "BAD-1".
+    // other call's arguments as one line and starts a stand-in background client (a
+    // program of kClient's name that runs a few seconds) as sway does, and refuses an
+    // output named "BAD-1".
     void SetUp() override {
         test::EnsureQtApplication();
         const std::string script = bin.At("swaymsg");
@@ -200,7 +208,9 @@ protected:
                               << bin.At("calls")
                               << "'\n"
                                  "[ \"$2\" = BAD-1 ] && { echo 'Error: no output'; exit 2; }\n"
-                                 "exit 0\n";
+                                 "cp /bin/sleep '"
+                              << bin.At(kClient) << "'\nWAYLAND_SOCKET=3 '" << bin.At(kClient)
+                              << "' 3 >/dev/null 2>&1 &\nexit 0\n";
         ::chmod(script.c_str(), 0755);
         const char* path = std::getenv("PATH");
         oldPath = path ? path : "";
@@ -225,7 +235,8 @@ TEST_F(SwayEachOutput, EachActiveOutputGetsItsOwnCutFilled) {
     const std::vector<MonitorArea> monitors = {{{0, 0, 40, 24}, false, "HDMI-A-1"},
                                                {{40, 0, 20, 40}, false, "DP-2"}};
     Compose(monitors, file);
-    const qt::SetterAnswer a = qt::SwayWallpaper().Set(file, qt::Placement::kSpanned);
+    const qt::SetterAnswer a =
+        qt::SwayWallpaper(kSettle, kClient).Set(file, qt::Placement::kSpanned);
     ASSERT_TRUE(a.accepted) << a.answer;
     const std::string one = qt::CutFileName(file, 1), two = qt::CutFileName(file, 2);
     EXPECT_THAT(Calls(), ElementsAre("output HDMI-A-1 bg \"'" + one + "'\" fill",
@@ -249,7 +260,8 @@ TEST_F(SwayEachOutput, AnOutputRefusedOrOfANameThatCannotBeCarriedRefusesTheChan
         ASSERT_NE(at, std::string::npos);
         json.replace(at, 8, name);
         std::ofstream(bin.At("outputs.json")) << json;
-        const qt::SetterAnswer a = qt::SwayWallpaper().Set(file, qt::Placement::kSpanned);
+        const qt::SetterAnswer a =
+            qt::SwayWallpaper(kSettle, kClient).Set(file, qt::Placement::kSpanned);
         EXPECT_FALSE(a.accepted);
         EXPECT_FALSE(a.answer.empty());
         // Nothing shown: the cuts are gone again.

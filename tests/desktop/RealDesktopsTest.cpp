@@ -23,6 +23,7 @@
 #include "platform/qt/desktop/XfceWallpaper.h"
 #include "platform/qt/services/IniRegistry.h"
 #include "shared/SystemNames.h"
+#include "tests/desktop/DesktopChange.h"
 #include "tests/desktop/TestSession.h"
 
 namespace pt {
@@ -76,46 +77,13 @@ protected:
 
     // Waits until the screen shows each colour at its point; the last screen is saved.
     bool Shows(const std::vector<std::pair<QPoint, QColor>>& expected, const std::string& name) {
-        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
-        QImage screen;
-        do {
-            screen = Screen();
-            bool all = !screen.isNull();
-            for (const auto& [at, colour] : expected) {
-                all = all && QColor(screen.pixel(at)) == colour;
-            }
-            if (all) break;
-            std::this_thread::sleep_for(100ms);
-            screen = QImage();
-        } while (std::chrono::steady_clock::now() < deadline);
-        if (screen.isNull()) screen = Screen();
-        screen.save(QString::fromStdString(test::ScreenshotFolder() + "/" + name + ".png"));
-        for (const auto& [at, colour] : expected) {
-            if (QColor(screen.pixel(at)) != colour) {
-                ADD_FAILURE() << name << ": at " << at.x() << "," << at.y() << " "
-                              << QColor(screen.pixel(at)).name().toStdString() << " instead of "
-                              << colour.name().toStdString();
-                return false;
-            }
-        }
-        return true;
+        return test::ScreenShows([&] { return Screen(); }, expected, kComeUp, name);
     }
 
     // One change as a run makes it: the placement values, then the desktop service.
     std::int32_t Change(const std::string& tile, const std::string& style) {
-        qt::IniRegistry registry(In("config/Paneltrove/Registry.ini"));
-        for (const auto& [name, value] :
-             {std::pair<std::string, std::string>{kTileWallpaperValue, tile},
-              std::pair<std::string, std::string>{kWallpaperStyleValue, style}}) {
-            RegistryKey key = 0;
-            registry.CreateKey(kHkeyCurrentUser, kDesktopSubkey, key);
-            registry.SetValueEx(key, name, 0, kRegSz, value, 2 * value.size());
-            registry.CloseKey(key);
-        }
-        qt::LinuxDesktop desktop(registry);
-        const std::int32_t r = desktop.SystemParametersInfo(20, 0, bitmap, 3);
-        failure = desktop.LastFailure();
-        return r;
+        return test::ChangeAsARun(In("config/Paneltrove/Registry.ini"), bitmap, tile, style,
+                                  failure);
     }
 
     std::vector<std::string> ChangeFiles() const {

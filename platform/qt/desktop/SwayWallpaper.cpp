@@ -1,11 +1,21 @@
 #include "platform/qt/desktop/SwayWallpaper.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
+#include "platform/qt/desktop/DesktopWait.h"
 #include "platform/qt/desktop/MonitorCuts.h"
+#include "platform/qt/desktop/ProcessInfo.h"
 #include "platform/qt/desktop/SessionBus.h"
 
 namespace pt::qt {
@@ -13,19 +23,28 @@ namespace pt::qt {
 namespace {
 
 constexpr int kTimeoutMs = 10000;
+constexpr auto kClientComesUp = std::chrono::seconds(5);
 
-const char* ModeFor(Placement placement) {
-    switch (placement) {
-        case Placement::kTiled:
-        case Placement::kSpanned:
-            return "tile";
-        case Placement::kStretched:
-            return "stretch";
-        case Placement::kCentred:
-        case Placement::kNone:
-            break;
+// The user whose sway listens on SWAYSOCK; ours when that cannot be told.
+uid_t SwayUser() {
+    const char* path = std::getenv("SWAYSOCK");
+    uid_t user = ::geteuid();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (!path || std::strlen(path) >= sizeof address.sun_path) return user;
+    std::strcpy(address.sun_path, path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return user;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const Peer peer = PeerOf(fd);
+        if (peer.pid > 0) user = peer.user;
     }
-    return "center";
+    ::close(fd);
+    return user;
+}
+
+bool SameMark(const ProcessMark& a, const ProcessMark& b) {
+    return a.pid == b.pid && a.start == b.start;
 }
 
 // The file as the one word that sway's quoting and its shell expansion both leave as it is.
@@ -66,10 +85,24 @@ SetterAnswer RunSwaymsg(const QStringList& args, QByteArray* out = nullptr) {
 
 }  // namespace
 
+const char* SwayMode(Placement placement) {
+    switch (placement) {
+        case Placement::kTiled:
+        case Placement::kSpanned:
+            return "tile";
+        case Placement::kStretched:
+            return "stretch";
+        case Placement::kCentred:
+        case Placement::kNone:
+            break;
+    }
+    return "center";
+}
+
 std::optional<QStringList> SwayArguments(const std::string& file, Placement placement) {
     const std::optional<QString> word = FileWord(file);
     if (!word) return std::nullopt;
-    return QStringList{"output", "*", "bg", *word, ModeFor(placement)};
+    return QStringList{"output", "*", "bg", *word, SwayMode(placement)};
 }
 
 std::optional<QStringList> SwayOutputArguments(const std::string& output, const std::string& file) {
@@ -98,13 +131,42 @@ std::vector<MonitorArea> SwayOutputs(const QByteArray& json) {
     return outputs;
 }
 
+SetterAnswer SwayWallpaper::BackgroundClientCameUp(const std::vector<ProcessMark>& before,
+                                                   uid_t user) const {
+    std::optional<ProcessMark> started;
+    const auto isNew = [&](const ProcessMark& m) {
+        return std::none_of(before.begin(), before.end(),
+                            [&](const ProcessMark& b) { return SameMark(b, m); });
+    };
+    const bool up = WaitForDesktop(
+        [&] {
+            // sway hands its client the connection in WAYLAND_SOCKET.
+            for (const ProcessMark& m : ProcessesRunning(client_, user)) {
+                if (isNew(m) && HasVariable(m.pid, "WAYLAND_SOCKET")) started = m;
+            }
+            return started.has_value();
+        },
+        kClientComesUp);
+    if (up) {
+        std::this_thread::sleep_for(settle_);
+        if (StillRuns(*started)) return {true, {}};
+    }
+    return {false, "sway は変更を受け付けましたが、背景を描く " + client_ +
+                       (up ? " がすぐに終了しました。" : " が起動しません。") +
+                       "パッケージ swaybg がインストールされているか、sway の設定の "
+                       "swaybg_command を確かめてください。"};
+}
+
 SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
     if (placement == Placement::kSpanned) return SetEachOutput(file);
     const std::optional<QStringList> args = SwayArguments(file, placement);
     if (!args) {
         return {false, "sway に渡せない文字がパスに含まれています: " + file};
     }
-    return RunSwaymsg(*args);
+    const uid_t user = SwayUser();
+    const std::vector<ProcessMark> before = ProcessesRunning(client_, user);
+    const SetterAnswer sent = RunSwaymsg(*args);
+    return sent.accepted ? BackgroundClientCameUp(before, user) : sent;
 }
 
 SetterAnswer SwayWallpaper::SetEachOutput(const std::string& file) {
@@ -116,6 +178,8 @@ SetterAnswer SwayWallpaper::SetEachOutput(const std::string& file) {
     std::string error;
     const std::vector<std::string> cuts = CutMonitors(file, outputs, error);
     if (cuts.empty()) return {false, error};
+    const uid_t user = SwayUser();
+    const std::vector<ProcessMark> before = ProcessesRunning(client_, user);
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const std::optional<QStringList> args = SwayOutputArguments(outputs[k].name, cuts[k]);
         const SetterAnswer answer =
@@ -128,7 +192,8 @@ SetterAnswer SwayWallpaper::SetEachOutput(const std::string& file) {
             return answer;
         }
     }
-    return {true, {}};
+    // sway starts its background client anew for each change: the last one must run.
+    return BackgroundClientCameUp(before, user);
 }
 
 }  // namespace pt::qt

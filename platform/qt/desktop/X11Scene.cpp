@@ -4,8 +4,10 @@
 #include <xcb/xinerama.h>
 
 #include <QString>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/qt/desktop/XcbReplies.h"
 
@@ -193,6 +195,30 @@ std::vector<QRect> Monitors(xcb_connection_t* c, const xcb_screen_t* screen) {
         monitors.emplace_back(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     }
     return monitors;
+}
+
+bool IsXwayland(xcb_connection_t* c, const xcb_screen_t* screen) {
+    constexpr std::string_view kName = "XWAYLAND";
+    auto extension = Take(xcb_query_extension_reply(
+        c, xcb_query_extension(c, static_cast<std::uint16_t>(kName.size()), kName.data()),
+        nullptr));
+    if (extension && extension->present) return true;
+    auto resources = Take(xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr));
+    if (!resources) return false;
+    const xcb_randr_output_t* outputs =
+        xcb_randr_get_screen_resources_current_outputs(resources.get());
+    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+    for (int i = 0; i < count; ++i) {
+        auto info = Take(xcb_randr_get_output_info_reply(
+            c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
+        if (!info) continue;
+        const std::string_view name(
+            reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+            static_cast<std::size_t>(xcb_randr_get_output_info_name_length(info.get())));
+        if (name.starts_with(kName)) return true;
+    }
+    return false;
 }
 
 X11Scene ReadScene(xcb_connection_t* c, const xcb_screen_t* screen) {

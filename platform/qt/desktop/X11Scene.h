@@ -53,6 +53,11 @@ struct X11Scene {
 };
 
 std::vector<QRect> Monitors(xcb_connection_t* c, const xcb_screen_t* screen);
+
+// True when the X server is Xwayland, a Wayland session's X server, whose root window
+// nobody sees: it has the XWAYLAND extension (Xwayland 23.1 and later), or its RandR
+// outputs are named "XWAYLAND<n>" (every Xwayland).
+bool IsXwayland(xcb_connection_t* c, const xcb_screen_t* screen);
 X11Scene ReadScene(xcb_connection_t* c, const xcb_screen_t* screen);
 
 // What keeps the root window from being seen.
