@@ -47,26 +47,7 @@ protected:
                                                                 "R 320/85x240/64+320+0 none"})) {
             GTEST_SKIP() << "xrandr is not installed";
         }
-        for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
-        const std::string runtime = In("run");
-        fs::create_directories(runtime);
-        ::chmod(runtime.c_str(), 0700);
-        const std::pair<const char*, std::string> env[] = {
-            {"DISPLAY", xvfb->display()},
-            {"XDG_CURRENT_DESKTOP", desktop},
-            {"HOME", home.path()},
-            {"XDG_CONFIG_HOME", In("config")},
-            {"XDG_DATA_HOME", In("data")},
-            {"XDG_CACHE_HOME", In("cache")},
-            {"XDG_RUNTIME_DIR", runtime},
-            // No accessibility bus, no virtual file systems, Qt on the display.
-            {"NO_AT_BRIDGE", "1"},
-            {"GTK_A11Y", "none"},
-            {"QT_ACCESSIBILITY", "0"},
-            {"GIO_USE_VFS", "local"},
-            {"QT_QPA_PLATFORM", "xcb"},
-        };
-        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+        test::UseSession(home.path(), xvfb->display(), desktop);
         // The bus after the home: what it starts (xfconfd) writes into the test's own.
         bus.emplace();
         setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
@@ -80,15 +61,7 @@ protected:
     }
 
     bool DesktopWindowWithin(const std::string& instance, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
-            qt::X11Display x(xvfb->display());
-            for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
-                if (w.instance == instance) return true;
-            }
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        return test::DesktopWindowWithin(xvfb->display(), instance, limit);
     }
 
     QImage Screen() {

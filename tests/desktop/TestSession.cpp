@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
+
+#include "platform/qt/desktop/X11Scene.h"
 
 extern char** environ;
 
@@ -173,6 +177,41 @@ PrivateBus::PrivateBus() {
     address_ = ReadLine(fds[0]);
     ::close(fds[0]);
     if (address_.empty()) throw std::runtime_error("dbus-daemon did not start");
+}
+
+void UseSession(const std::string& home, const std::string& display, const char* desktop) {
+    for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
+    const std::string runtime = home + "/run";
+    std::filesystem::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    const std::pair<const char*, std::string> env[] = {
+        {"DISPLAY", display},
+        {"XDG_CURRENT_DESKTOP", desktop},
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"},
+        {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_CACHE_HOME", home + "/cache"},
+        {"XDG_RUNTIME_DIR", runtime},
+        {"NO_AT_BRIDGE", "1"},
+        {"GTK_A11Y", "none"},
+        {"QT_ACCESSIBILITY", "0"},
+        {"GIO_USE_VFS", "local"},
+        {"QT_QPA_PLATFORM", "xcb"},
+    };
+    for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+}
+
+bool DesktopWindowWithin(const std::string& display, const std::string& instance,
+                         std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        qt::X11Display x(display);
+        for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
+            if (w.instance == instance) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 void EnsureQtApplication() {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,19 @@ private:
 };
 
 using pt::testing::TempFolder;
+
+// Points this process's session environment, which the desktop programs it starts inherit
+// and the desktop service reads, at the test's own: the display, the desktop's name, HOME
+// and the XDG folders below `home` (the runtime folder "run" made, 0700), no Wayland or
+// sway socket, no session manager, no accessibility bus, no virtual file systems, Qt on the
+// display. The session's bus is started after it and named by the caller, so that what
+// the bus starts (xfconfd) writes into the test's home.
+void UseSession(const std::string& home, const std::string& display, const char* desktop);
+
+// Whether a desktop window (X11Scene's) of the WM_CLASS instance is mapped on the display
+// within the limit, looked for every tenth of a second.
+bool DesktopWindowWithin(const std::string& display, const std::string& instance,
+                         std::chrono::milliseconds limit);
 
 // Makes the process's QCoreApplication when there is none yet (the JavaScript engine and
 // QtDBus want one).

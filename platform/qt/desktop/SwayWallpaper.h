@@ -2,6 +2,7 @@
 // with swaymsg, started with an argument vector (never through a shell).
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <chrono>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "platform/qt/desktop/ProcessInfo.h"
 #include "platform/qt/desktop/WallpaperSetter.h"
+#include "shared/services/Monitors.h"
 
 namespace pt::qt {
 
@@ -24,6 +26,16 @@ std::optional<QStringList> SwayArguments(const std::string& file, Placement plac
 // centred.
 const char* SwayMode(Placement placement);
 
+// The arguments of swaymsg for one output's own picture at 1:1: output NAME bg FILE fill,
+// the file quoted as above; nothing when the file cannot be carried or the name holds
+// anything but letters, digits and "-_.:".
+std::optional<QStringList> SwayOutputArguments(const std::string& output, const std::string& file);
+
+// The active outputs in the answer of swaymsg -t get_outputs -r: the name, the position
+// in the layout and the size of the current mode (device pixels), the primary flag sway
+// reports (none: false).
+std::vector<MonitorArea> SwayOutputs(const QByteArray& json);
+
 class SwayWallpaper : public WallpaperSetter {
 public:
     // `settle`: how long the background client that sway starts must keep running;
@@ -38,10 +50,14 @@ public:
     // also when its background client cannot run, so accepted only when swaymsg ends with
     // status 0 and then a `client` of sway's user (the peer of SWAYSOCK, else ours) that was
     // not running before and got its connection from sway (WAYLAND_SOCKET) comes up within
-    // a few seconds and still runs after `settle`.
+    // a few seconds and still runs after `settle`. A bitmap spanned over every monitor
+    // (laid out for tiling from the origin) is cut per output instead (CutMonitors, on the
+    // outputs of get_outputs), and each output gets its own cut with "fill", one swaymsg
+    // an output; refused at the first output that sway refused.
     SetterAnswer Set(const std::string& file, Placement placement) override;
 
 private:
+    SetterAnswer SetEachOutput(const std::string& file);
     SetterAnswer BackgroundClientCameUp(const std::vector<ProcessMark>& before, uid_t user) const;
 
     std::chrono::milliseconds settle_;
