@@ -177,18 +177,7 @@ protected:
         return r;
     }
 
-    QImage Screen() {
-        xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_get_image_reply_t* r = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, kWidth, kHeight, ~0u),
-            nullptr);
-        QImage image;
-        if (r) image = QImage(xcb_get_image_data(r), kWidth, kHeight, QImage::Format_RGB32).copy();
-        std::free(r);
-        xcb_disconnect(c);
-        return image;
-    }
+    QImage Screen() { return test::RootImage(display); }
 
     // The wide monitor's points, corners included (a picture scaled over the screen, or
     // the other monitor's picture, shows the wrong colour at one of them), the tall one's,

@@ -64,18 +64,7 @@ protected:
         return test::DesktopWindowWithin(xvfb->display(), instance, limit);
     }
 
-    QImage Screen() {
-        xcb_connection_t* c = xcb_connect(xvfb->display().c_str(), nullptr);
-        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const int w = s->width_in_pixels, h = s->height_in_pixels;
-        xcb_get_image_reply_t* r = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, w, h, ~0u), nullptr);
-        QImage image;
-        if (r) image = QImage(xcb_get_image_data(r), w, h, QImage::Format_RGB32).copy();
-        std::free(r);
-        xcb_disconnect(c);
-        return image;
-    }
+    QImage Screen() { return test::RootImage(xvfb->display()); }
 
     // Waits until the screen shows each colour at its point; the last screen is saved.
     bool Shows(const std::vector<std::pair<QPoint, QColor>>& expected, const std::string& name) {

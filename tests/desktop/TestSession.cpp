@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -177,6 +178,21 @@ PrivateBus::PrivateBus() {
     address_ = ReadLine(fds[0]);
     ::close(fds[0]);
     if (address_.empty()) throw std::runtime_error("dbus-daemon did not start");
+}
+
+QImage RootImage(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    QImage image;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const int w = s->width_in_pixels, h = s->height_in_pixels;
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, w, h, ~0u), nullptr);
+        if (r) image = QImage(xcb_get_image_data(r), w, h, QImage::Format_RGB32).copy();
+        std::free(r);
+    }
+    xcb_disconnect(c);
+    return image;
 }
 
 void UseSession(const std::string& home, const std::string& display, const char* desktop) {

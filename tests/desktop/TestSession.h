@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <QImage>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -81,6 +82,10 @@ private:
 };
 
 using pt::testing::TempFolder;
+
+// The whole root window of the display as it shows now (its size the screen's); a null
+// image when the display cannot be read.
+QImage RootImage(const std::string& display);
 
 // Points this process's session environment, which the desktop programs it starts inherit
 // and the desktop service reads, at the test's own: the display, the desktop's name, HOME
