@@ -10,6 +10,7 @@
 
 #include "platform/qt/desktop/DBusCall.h"
 #include "platform/qt/desktop/LinuxMonitors.h"
+#include "platform/qt/desktop/MonitorCuts.h"
 #include "platform/qt/desktop/RandrOutputNames.h"
 #include "platform/qt/desktop/X11Scene.h"
 
@@ -114,9 +115,30 @@ SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
         images << "/backdrop/screen0/monitor" + monitor + "/workspace0/last-image";
     }
 
-    // The style first, so that the desktop draws the new image once, already placed.
-    const int style = StyleFor(placement);
+    // A spanned bitmap: each named monitor its own cut, centred at 1:1 (xfdesktop 4.20 draws
+    // the spanning style on its first monitor only); entries of other names span it whole.
+    std::vector<MonitorArea> named;
+    std::vector<std::string> cuts;
+    if (placement == Placement::kSpanned) {
+        for (const MonitorArea& m : LinuxMonitors(display_).List()) {
+            if (!m.name.empty()) named.push_back(m);
+        }
+        std::string error;
+        if (named.size() > 1) cuts = CutMonitors(file, named, error);
+        if (named.size() > 1 && cuts.empty()) return {false, error};
+    }
+    static const QRegularExpression kMonitor("/monitor([^/]*)/workspace[^/]*/last-image$");
     for (const QString& image : images) {
+        int style = StyleFor(placement);
+        std::string shown = file;
+        const std::string monitor = kMonitor.match(image).captured(1).toStdString();
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            if (named[k].name == monitor) {
+                style = StyleFor(Placement::kCentred);
+                shown = cuts[k];
+            }
+        }
+        // The style first, so that the desktop draws the new image once, already placed.
         if (style != 0) {
             QString styleProperty = image;
             styleProperty.replace(QRegularExpression("last-image$"), "image-style");
@@ -127,7 +149,7 @@ SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
         }
         const DBusReply set = CallDBus(
             bus_, kService, kPath, kInterface, "SetProperty",
-            {kChannel, image, QVariant::fromValue(QDBusVariant(QString::fromStdString(file)))});
+            {kChannel, image, QVariant::fromValue(QDBusVariant(QString::fromStdString(shown)))});
         if (!set.ok) return {false, image.toStdString() + ": " + set.error};
     }
     return {true, {}};

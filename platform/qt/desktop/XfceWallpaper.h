@@ -25,7 +25,9 @@ public:
     std::string Name() const override { return "Xfce"; }
     FileForm Form() const override { return FileForm::kBmp; }
     // Sets every /backdrop/screen*/monitor*/workspace*/last-image to the file and its
-    // image-style to 1 (centred), 2 (tiled) or 3 (stretched; left alone for none given):
+    // image-style to 1 (centred), 2 (tiled) or 3 (stretched; left alone for none given;
+    // spanned: each RandR monitor's entries its own cut (CutMonitors), centred, the others
+    // the file with 6, the spanning style):
     // the entries there are, and those of each current monitor, named as RandR names it
     // (xfdesktop 4.20 reads /backdrop/screen0/monitor<name>/workspace<N>/ and makes none
     // itself), for workspace 0 and every workspace number the entries name. Without RandR
