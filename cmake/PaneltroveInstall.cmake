@@ -60,6 +60,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PT_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-image-formats-plugins, fonts-ipafont-mincho, fonts-ipafont-gothic")
+# GraphicsMagick, opened only when the fallback loader is reached (platform/qt).
+if(PT_GRAPHICSMAGICK_PACKAGE)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${PT_GRAPHICSMAGICK_PACKAGE}")
+endif()
 # Qt's own windows on a Wayland session; without it they run through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -275,6 +275,69 @@ TEST_F(X11Root, APictureManyTimesTheScreenIsStretchedOverItAsASmallOneIs) {
     EXPECT_NE(QColor(kept.pixel(8, 10)), QColor(Qt::yellow));
 }
 
+QImage PatternOf(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71) & 0xFF, x ^ y));
+        }
+    }
+    return image;
+}
+
+QRgb Same(const QImage& p, int x, int y) {
+    return p.pixel(x, y);
+}
+
+// The parts of pictures that are not smaller than the screen in both sides, each drawn
+// from only the rows and columns that show: every pixel where it belongs.
+TEST_F(X11Root, PicturesNotSmallerThanTheScreenShowExactlyTheirPartsThatReachIt) {
+    struct Case {
+        const char* name;
+        QImage picture;
+        Placement placement;
+        QRgb (*expected)(const QImage& picture, int x, int y);
+    };
+    const Case cases[] = {
+        {"stretched, the screen's size: as it is", PatternOf(kWidth, kHeight),
+         Placement::kStretched, Same},
+        {"tiled, wider than the screen", PatternOf(kWidth + 90, 50), Placement::kTiled, Tiled},
+        {"tiled, taller than the screen", PatternOf(70, kHeight + 3), Placement::kTiled, Tiled},
+        {"tiled, larger than the screen", PatternOf(kWidth + 1, kHeight + 1), Placement::kTiled,
+         Tiled},
+        {"centred, taller than the screen", PatternOf(90, kHeight + 41), Placement::kCentred,
+         Centred},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.picture.save(QString::fromStdString(bitmap), "BMP"));
+        ASSERT_TRUE(Run(c.placement).accepted);
+        const QImage kept = Read(Published(rootAtom));
+        ASSERT_FALSE(kept.isNull());
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                wrong += (kept.pixel(x, y) & 0xFFFFFF) != (c.expected(c.picture, x, y) & 0xFFFFFF);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(X11Root, APictureOneToTwiceTheScreenIsStretchedOverIt) {
+    const QImage big = Picture().scaled(1100, 800);  // 1.7 x 1.67 the screen
+    ASSERT_TRUE(big.save(QString::fromStdString(bitmap), "BMP"));
+    ASSERT_TRUE(Run(Placement::kStretched).accepted);
+    const QImage kept = Read(Published(rootAtom));
+    EXPECT_EQ(QColor(kept.pixel(160, 120)), QColor(Qt::red));
+    EXPECT_EQ(QColor(kept.pixel(480, 120)), QColor(Qt::green));
+    EXPECT_EQ(QColor(kept.pixel(160, 360)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(kept.pixel(480, 360)), QColor(Qt::white));
+    EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::white));
+    EXPECT_EQ(QColor(kept.pixel(1, 1)), QColor(Qt::yellow));  // the marker, 6 x 8 here
+    EXPECT_NE(QColor(kept.pixel(8, 10)), QColor(Qt::yellow));
+}
+
 TEST_F(X11Root, ABitmapAsLargeAsAConverterMakesIsShownWhateverReadBefore) {
     // 72 megapixels: over what Qt's readers allocate by default (256 MB, as set here).
     constexpr std::uint32_t w = 9000, h = 8000;

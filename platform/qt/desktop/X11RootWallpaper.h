@@ -3,12 +3,11 @@
 // The pixmap that an earlier run kept is freed, so however many runs there were, exactly
 // one is kept: which one is ours a root-window property of our own says, which goes with
 // the server (a number kept in a file could name another program's after a restart).
+// The picture is drawn on each monitor centred on black (cut at the monitor's edges when
+// larger) or stretched over it, or tiled from the root's top left corner over the whole
+// root; none given is centred (a plain X11 desktop keeps no placement of its own). It is
+// drawn a strip at a time, only the parts of it that show read from the bitmap.
 #pragma once
-
-#include <QImage>
-#include <QRect>
-#include <QSize>
-#include <vector>
 
 #include "platform/qt/desktop/WallpaperSetter.h"
 #include "platform/qt/desktop/X11Scene.h"  // the monitors
@@ -17,13 +16,6 @@ namespace pt::qt {
 
 // The root-window property (type PIXMAP) that names the pixmap the changer kept last.
 inline constexpr const char* kOwnPixmapProperty = "_PANELTROVE_PMAP_ID";
-
-// The picture drawn on a root window of `root` size with these monitors: on each monitor
-// centred on black (cut at the monitor's edges when larger) or stretched over it; tiled
-// from the root's top left corner over the whole root. None given is centred: a plain X11
-// desktop keeps no placement of its own.
-QImage ComposeWallpaper(const QImage& picture, QSize root, const std::vector<QRect>& monitors,
-                        Placement placement);
 
 class X11RootWallpaper : public WallpaperSetter {
 public:
