@@ -41,28 +41,39 @@ void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
 
 // What runs killed on their way left in the program folder: temporary files of a file
 // replaced in one step, and staging copies (a read-only one would refuse every later copy
-// onto its name).
-void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder) {
+// onto its name); `keep`, this run's own, stays.
+void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder,
+                     const std::string& keep) {
     for (const DirEntry& e : files.List(JoinPath(programFolder, "*")).entries) {
-        if (e.attributes & kAttrDirectory) continue;
+        if (e.attributes & kAttrDirectory || JoinPath(programFolder, e.name) == keep) continue;
         if (IsTemporaryFileName(e.name) || IsStagingName(e.name)) {
             RemoveLeftover(files, attr, JoinPath(programFolder, e.name));
         }
     }
 }
 
-// Gives the bitmap that a conversion is about to replace a second, temporary name, so
-// that putting the new one in place only drops a name: the old one's room on the disk
-// is given back when that name is deleted, inside the pause. The name, or empty text when
-// there was no bitmap or the file system keeps no second names. A run killed before the
-// pause leaves it to the next run's clean-up of temporary files.
-std::string KeepAside(FileSystem& files, const std::string& programFolder,
-                      const std::string& bitmap) {
-    const std::string name = JoinPath(programFolder, TemporaryFileName(TemporaryNumber()));
-    return files.LinkFile(bitmap, name) ? name : std::string();
+}  // namespace
+
+// Gives a file (the bitmap a conversion is about to replace, the history) a second,
+// temporary name, so that putting the new one in place only drops a name: the old one's
+// room on the disk is given back when that name is deleted, inside the pause. The name,
+// or empty text when there was no such file or the file system keeps no second names. A
+// run killed before the pause leaves it to the next run's clean-up of temporary files.
+std::string Wall::KeepAside(const std::string& file) {
+    const std::string name =
+        JoinPath(s_.files.ProgramFolder(), TemporaryFileName(TemporaryNumber()));
+    return s_.files.LinkFile(file, name) ? name : std::string();
 }
 
-}  // namespace
+// Deleted as it stands: its attributes are the history's own, which stay as they are.
+void Wall::DropOldHistory() {
+    if (oldHistory_.empty()) return;
+    try {
+        s_.files.DeleteFile(oldHistory_);
+    } catch (const RuntimeError&) {
+    }
+    oldHistory_.clear();
+}
 
 void Wall::ChangeWallpaper() {
     std::string picture = SelectNextPicture();
@@ -73,7 +84,7 @@ void Wall::ChangeWallpaper() {
 
     // The staging step, under the run lock: what earlier runs left goes first; a copy that
     // fails takes its partial target with it.
-    RemoveLeftovers(s_.files, s_.attr, programFolder);
+    RemoveLeftovers(s_.files, s_.attr, programFolder, oldHistory_);
     try {
         s_.attr.CopyFileOver(picture, staging, MaxPictureBytes(extension));
     } catch (...) {
@@ -83,8 +94,7 @@ void Wall::ChangeWallpaper() {
     s_.attr.SetPathAttributes(staging, kAttrNormal);
 
     // A bitmap picture is copied into the bitmap itself, which frees its room at once.
-    const std::string keptAside =
-        extension == ".BMP" ? std::string() : KeepAside(s_.files, programFolder, output);
+    const std::string keptAside = extension == ".BMP" ? std::string() : KeepAside(output);
 
     // The status starts unset, which counts as success.
     std::optional<std::int16_t> status;
@@ -116,6 +126,7 @@ void Wall::ChangeWallpaper() {
             if (!keptAside.empty()) s_.files.DeleteFile(keptAside);
         } catch (const RuntimeError&) {
         }
+        DropOldHistory();
         s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(*status) + " " +
                              s_.imgApi.GetLastErrorDescription() + ")",
                          kChangerTitle);
@@ -124,9 +135,11 @@ void Wall::ChangeWallpaper() {
 
     const std::string mode = s_.conf.GetTileMode();
     s_.regApi.ApplyWallpaper(mode, output);
-    // The pause: the old bitmap's room is given back first, then what remains is waited.
+    // The pause: the old bitmap's and the old history's room is given back first, then
+    // what remains is waited.
     const std::uint32_t pauseStart = s_.clock.Milliseconds();
     if (!keptAside.empty()) RemoveLeftover(s_.files, s_.attr, keptAside);
+    DropOldHistory();
     const std::uint32_t spent = s_.clock.Milliseconds() - pauseStart;
     if (spent < kWallpaperPause) s_.clock.Sleep(kWallpaperPause - spent);
     s_.files.DeleteFile(staging);

@@ -31,7 +31,19 @@ std::string Wall::SelectNextPicture() {
         result = listed[pick.path];
         const std::string now = FormatStamp(s_.clock.Now());
         pick = {now.data(), static_cast<std::uint32_t>(now.size()), pick.path};
-        s_.files.ReplaceTextFileInPieces(historyPath, HistoryText(table, listed));
+        // The old history keeps a second name until the pause, so that the rename drops
+        // a name only; a read-only one, which is not replaced, is not given one.
+        DropOldHistory();
+        if (s_.listing.NormalFilePresent(historyPath) &&
+            !(s_.listing.LastAttributes() & kAttrReadOnly)) {
+            oldHistory_ = KeepAside(historyPath);
+        }
+        try {
+            s_.files.ReplaceTextFileInPieces(historyPath, HistoryText(table, listed));
+        } catch (...) {
+            DropOldHistory();
+            throw;
+        }
     } catch (...) {
         const RuntimeError e = ErrorInFlight();
         s_.messages.Show("Error: " + e.description(), kChangerTitle);

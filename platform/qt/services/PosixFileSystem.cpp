@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/qt/services/PosixErrors.h"
 #include "shared/TemporaryFiles.h"
@@ -53,31 +54,50 @@ std::int32_t AttributesOf(std::string_view name, mode_t mode) {
 }
 
 DirectoryContents PosixFileSystem::List(const std::string& pattern) {
+    struct Collect final : ListingVisitor {
+        bool Enter(const FolderId& folder) override {
+            out.folder = folder;
+            out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
+            return true;
+        }
+        void Take(std::string_view name, std::int32_t attributes) override {
+            out.entries.push_back({std::string(name), attributes});
+        }
+        DirectoryContents out;
+    } collect;
+    ListEach(pattern, collect);
+    return std::move(collect.out);
+}
+
+void PosixFileSystem::ListEach(const std::string& pattern, ListingVisitor& visitor) {
     const std::size_t slash = pattern.rfind('/');
     std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
     if (folder.empty()) folder = "/";
     const std::string namePattern =
         slash == std::string::npos ? pattern : pattern.substr(slash + 1);
 
-    DirectoryContents out;
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) {
-        if (errno == ENOENT || errno == ENOTDIR) return out;  // nothing there: no entries
+        // Nothing there: no entries.
+        if (errno == ENOENT || errno == ENOTDIR) {
+            visitor.Enter({});
+            return;
+        }
         throw ErrorFromErrno(errno, kPathNotFound);
     }
     struct stat st;
+    FolderId id;
     if (fstat(dirfd(dir.get()), &st) == 0) {
-        out.folder = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                      true};
+        id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
     }
+    if (!visitor.Enter(id)) return;
     const int fd = dirfd(dir.get());
-    out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
     for (;;) {
         errno = 0;
         const dirent* e = readdir(dir.get());
         if (!e) {
             if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
-            return out;
+            return;
         }
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
@@ -103,7 +123,7 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
                 break;
         }
         if (S_ISREG(mode) || S_ISDIR(mode)) {
-            out.entries.push_back({std::string(nameView), AttributesOf(nameView, mode | S_IWUSR)});
+            visitor.Take(nameView, AttributesOf(nameView, mode | S_IWUSR));
         }
     }
 }

@@ -16,6 +16,8 @@ public:
     // Folders and regular files only, links followed; names matched by fnmatch (letter
     // case counts). See FileSystem::List for what is left out.
     DirectoryContents List(const std::string& pattern) override;
+    // Straight from the directory reads.
+    void ListEach(const std::string& pattern, ListingVisitor& visitor) override;
     void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
     void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) override;
     void DeleteFile(const std::string& path) override;
