@@ -260,19 +260,23 @@ TEST_F(X11Root, APictureLargerThanTheScreenIsCutWhenCentred) {
     EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::green));
 }
 
-TEST_F(X11Root, APictureManyTimesTheScreenIsStretchedOverItAsASmallOneIs) {
-    // Read reduced (by 3), so that it never stands whole in memory.
-    const QImage big = Picture().scaled(2000, 1500);  // each pixel a block of 20 x 25
-    ASSERT_TRUE(big.save(QString::fromStdString(bitmap), "BMP"));
-    ASSERT_TRUE(Run(Placement::kStretched).accepted);
-    const QImage kept = Read(Published(rootAtom));
-    EXPECT_EQ(QColor(kept.pixel(160, 120)), QColor(Qt::red));
-    EXPECT_EQ(QColor(kept.pixel(480, 120)), QColor(Qt::green));
-    EXPECT_EQ(QColor(kept.pixel(160, 360)), QColor(Qt::blue));
-    EXPECT_EQ(QColor(kept.pixel(480, 360)), QColor(Qt::white));
-    EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::white));
-    EXPECT_EQ(QColor(kept.pixel(1, 1)), QColor(Qt::yellow));  // the marker, 6 x 8 here
-    EXPECT_NE(QColor(kept.pixel(8, 10)), QColor(Qt::yellow));
+TEST_F(X11Root, APictureLargerThanTheScreenIsStretchedOverItAsASmallOneIs) {
+    // Never whole in memory: one many times the screen is read reduced (by 3), one of one
+    // to two times it scaled as its rows are read.
+    for (const QSize size : {QSize(2000, 1500), QSize(1100, 800)}) {
+        SCOPED_TRACE(size.width());
+        const QImage big = Picture().scaled(size);  // each pixel a block of 20 x 25 or 11 x 13
+        ASSERT_TRUE(big.save(QString::fromStdString(bitmap), "BMP"));
+        ASSERT_TRUE(Run(Placement::kStretched).accepted);
+        const QImage kept = Read(Published(rootAtom));
+        EXPECT_EQ(QColor(kept.pixel(160, 120)), QColor(Qt::red));
+        EXPECT_EQ(QColor(kept.pixel(480, 120)), QColor(Qt::green));
+        EXPECT_EQ(QColor(kept.pixel(160, 360)), QColor(Qt::blue));
+        EXPECT_EQ(QColor(kept.pixel(480, 360)), QColor(Qt::white));
+        EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::white));
+        EXPECT_EQ(QColor(kept.pixel(1, 1)), QColor(Qt::yellow));  // the marker, 6 x 8 here
+        EXPECT_NE(QColor(kept.pixel(8, 10)), QColor(Qt::yellow));
+    }
 }
 
 QImage PatternOf(int width, int height) {
@@ -322,20 +326,6 @@ TEST_F(X11Root, PicturesNotSmallerThanTheScreenShowExactlyTheirPartsThatReachIt)
         }
         EXPECT_EQ(wrong, 0);
     }
-}
-
-TEST_F(X11Root, APictureOneToTwiceTheScreenIsStretchedOverIt) {
-    const QImage big = Picture().scaled(1100, 800);  // 1.7 x 1.67 the screen
-    ASSERT_TRUE(big.save(QString::fromStdString(bitmap), "BMP"));
-    ASSERT_TRUE(Run(Placement::kStretched).accepted);
-    const QImage kept = Read(Published(rootAtom));
-    EXPECT_EQ(QColor(kept.pixel(160, 120)), QColor(Qt::red));
-    EXPECT_EQ(QColor(kept.pixel(480, 120)), QColor(Qt::green));
-    EXPECT_EQ(QColor(kept.pixel(160, 360)), QColor(Qt::blue));
-    EXPECT_EQ(QColor(kept.pixel(480, 360)), QColor(Qt::white));
-    EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::white));
-    EXPECT_EQ(QColor(kept.pixel(1, 1)), QColor(Qt::yellow));  // the marker, 6 x 8 here
-    EXPECT_NE(QColor(kept.pixel(8, 10)), QColor(Qt::yellow));
 }
 
 TEST_F(X11Root, ABitmapAsLargeAsAConverterMakesIsShownWhateverReadBefore) {
