@@ -6,9 +6,10 @@
 // installed and reads the format). A changer run's fixed waits (the start timer, the
 // pause) and its start-up are the same for every picture, so a picture's run minus the run
 // of a 16x16 JPEG in the same placement and round is what the picture costs; that is
-// compared with the peers' whole runs. Each run is a process of its own, measured for its
-// wall time and peak memory (largest resident set); the rounds interleave every series
-// and the medians are compared. Every changer keeps its own program folder, so that the
+// compared with the peers' whole runs; the tiny run beyond the fixed waits is compared with
+// a bare Qt window's whole run (bare_window), for the start-up. Each run is a process of its own,
+// measured for its wall time and peak memory (largest resident set); the rounds interleave every
+// series and the medians are compared. Every changer keeps its own program folder, so that the
 // bitmap it replaces is the one its own previous run made.
 //
 // After the rounds, one more run of the changer per picture under strace tells the
@@ -75,6 +76,8 @@ const Picture kPictures[] = {
      "gm convert plasma4000x3000.ppm BMP3:bench4000x3000.bmp"},
 };
 constexpr const char* kTiny = "bench16x16.jpg";
+// A changer run's fixed waits: the start timer's second and the pause's two.
+constexpr double kFixedWaits = 3.0;
 
 struct Placement {
     const char* key;
@@ -293,6 +296,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A bare Qt window on the same display, for the scale of start-up.
+    const std::size_t bare = series.size();
+    series.push_back({"bare Qt window",
+                      {PT_BARE_WINDOW_BINARY},
+                      sandboxes.front().Environment(display),
+                      {},
+                      {}});
+
     // One unmeasured round: each program folder then holds the bitmap of its own picture,
     // and the settings and registry text are written. A peer that cannot read the picture
     // leaves its series (xwallpaper reads no GIF, TIFF or BMP).
@@ -326,8 +337,13 @@ int main(int argc, char** argv) {
         runs);
     for (std::size_t pl = 0; pl < placements.size(); ++pl) {
         const Series& tiny = series[tinyOf[pl]];
-        std::printf("\n%s (16x16 JPEG run: %.3f s, %.1f MB)\n", placements[pl]->name,
-                    Median(tiny.seconds), Median(tiny.peaks));
+        const double startUp = Median(tiny.seconds) - kFixedWaits;
+        std::printf(
+            "\n%s (16x16 JPEG run: %.3f s, %.1f MB; beyond the fixed waits %.0f ms = "
+            "%.2fx a bare Qt window's %.0f ms, %.1f MB)\n",
+            placements[pl]->name, Median(tiny.seconds), Median(tiny.peaks), startUp * 1000,
+            startUp / Median(series[bare].seconds), Median(series[bare].seconds) * 1000,
+            Median(series[bare].peaks));
         std::printf("  %-18s %-10s %8s %8s %9s %9s\n", "picture", "program", "time s", "MB",
                     "time/best", "MB/feh");
         for (std::size_t pi = 0; pi < pictures.size(); ++pi) {

@@ -208,10 +208,13 @@ bool WallpaperBitmap::ReducedRow(int factor, int y, std::uint8_t* dst) {
     const int firstInFile = bottomUp_ ? height_ - top - rows : top;
     std::vector<iovec> part = {{strip_.data(), static_cast<size_t>(stride_ * rows)}};
     if (!ReadFully(fd_, part, static_cast<off_t>(offset_ + stride_ * firstInFile))) return false;
-    std::fill(sums_.begin(), sums_.end(), 0);
-    for (int r = 0; r < rows; ++r) {
+    // At most 256 rows of 255: the sums fit in 16 bits, twice as many to an instruction.
+    std::uint16_t* sums = sums_.data();
+    for (std::size_t i = 0; i < rowBytes; ++i) sums[i] = strip_[i];
+    for (int r = 1; r < rows; ++r) {
         const std::uint8_t* src = strip_.data() + static_cast<std::size_t>(stride_) * r;
-        for (std::size_t i = 0; i < rowBytes; ++i) sums_[i] += src[i];
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            sums[i] = static_cast<std::uint16_t>(sums[i] + src[i]);
     }
     const auto wholeBlock = static_cast<std::uint32_t>(factor * rows);
     const auto edgeBlock = static_cast<std::uint32_t>((width_ - (outWidth - 1) * factor) * rows);
@@ -223,7 +226,7 @@ bool WallpaperBitmap::ReducedRow(int factor, int y, std::uint8_t* dst) {
         const std::uint32_t n = edge ? edgeBlock : wholeBlock;
         const std::uint64_t m = edge ? edgeM : wholeM;
         std::uint32_t b = n / 2, g = n / 2, r = n / 2;
-        const std::uint32_t* s = sums_.data() + static_cast<std::size_t>(left) * 3;
+        const std::uint16_t* s = sums + static_cast<std::size_t>(left) * 3;
         for (int c = 0; c < columns; ++c, s += 3) {
             b += s[0];
             g += s[1];

@@ -74,7 +74,7 @@ private:
     QImage foreign_;
     bool foreignRead_ = false;
     std::vector<std::uint8_t> strip_;  // the file's rows of one reduced row
-    std::vector<std::uint32_t> sums_;
+    std::vector<std::uint16_t> sums_;
 };
 
 }  // namespace pt::qt
