@@ -20,6 +20,7 @@
 #include "shared/services/FileSystemObject.h"
 #include "shared/services/LibraryLoader.h"
 #include "shared/services/MessageBox.h"
+#include "shared/services/Monitors.h"
 #include "shared/services/Pictures.h"
 #include "shared/services/Registry.h"
 #include "shared/services/SettingsStore.h"
@@ -41,6 +42,9 @@ struct ChangerPlatform {
     Registry& registry;
     Desktop& desktop;
     MessageBox& messages;
+    // For a picture of its own on each monitor; none: one picture for every monitor.
+    Monitors* monitors = nullptr;
+    MonitorPictures* monitorPictures = nullptr;
 };
 
 class Changer {
@@ -54,7 +58,7 @@ public:
           imgApi({p.pictureFiles, p.gdiplus, p.pictureFactory}),
           regApi({p.registry, p.desktop, listing, p.messages}),
           wall({scanner, conf, listing, p.files, p.messages, p.clock, random, attr, converters,
-                imgApi, p.imageBox, regApi}),
+                imgApi, p.imageBox, regApi, p.monitors, p.monitorPictures}),
           messages_(p.messages) {}
     Changer(const Changer&) = delete;
     Changer& operator=(const Changer&) = delete;

@@ -41,6 +41,11 @@ bool RegAPI::ApplyWallpaper(const std::string& mode, const std::string& path) {
     return SetWallpaperFile(path);
 }
 
+bool RegAPI::ApplyComposedWallpaper(const std::string& path) {
+    ApplyTileMode(kModeTiled);
+    return SetWallpaperFile(path, kComposedWallpaper);
+}
+
 void RegAPI::ApplyTileMode(const std::string& mode) {
     std::string tile;
     std::string style;
@@ -65,10 +70,10 @@ bool RegAPI::SetRegistryText(RegistryKey root, const std::string& subkey, const 
     return status == kRegistrySuccess;
 }
 
-bool RegAPI::SetWallpaperFile(const std::string& path) {
+bool RegAPI::SetWallpaperFile(const std::string& path, std::uint32_t param) {
     if (!s_.listing.NormalFilePresent(path)) EndProgram();
     const std::int32_t result = s_.desktop.SystemParametersInfo(
-        kSpiSetDeskWallpaper, 0, path, kSpifUpdateIniFile | kSpifSendWinIniChange);
+        kSpiSetDeskWallpaper, param, path, kSpifUpdateIniFile | kSpifSendWinIniChange);
     if (result != 0) return true;
     s_.messages.Show(std::string(kWallpaperNotSet) + "\r\n" + Reason(s_.desktop.LastFailure()),
                      kChangerTitle);

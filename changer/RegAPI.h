@@ -2,6 +2,7 @@
 // itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "shared/DirListing.h"
@@ -36,6 +37,12 @@ public:
     // returns; ends the program as it does.
     bool ApplyWallpaper(const std::string& mode, const std::string& path);
 
+    // The same for a bitmap composed over every monitor (each monitor's own picture in its
+    // rectangle, laid out for tiling from the screen's origin): the placement values of
+    // the tiled mode, then the wallpaper with kComposedWallpaper, so that a desktop that
+    // spans one picture over its monitors or takes one a monitor shows each its own.
+    bool ApplyComposedWallpaper(const std::string& path);
+
     // Writes TileWallpaper and then WallpaperStyle under "Control Panel\desktop" of the
     // current user: "0"/"0" for mode "0", "1"/"0" for "1", "0"/"2" for "2", and both
     // empty for any other text. The second write happens whatever the first gave.
@@ -52,7 +59,7 @@ public:
     // (action 20, param 0, the path, flags 3) and returns true when it accepted. When it
     // did not, one message box titled "Paneltrove" says that the wallpaper could not be
     // set and why, and the result is false.
-    bool SetWallpaperFile(const std::string& path);
+    bool SetWallpaperFile(const std::string& path, std::uint32_t param = 0);
 
 private:
     Services s_;

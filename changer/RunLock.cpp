@@ -8,12 +8,9 @@ void RunLock::Wait() {
     waited_ = true;
     try {
         const std::string path = JoinPath(files_.ProgramFolder(), kLockFileName);
-        for (std::uint32_t waited = 0; !lock_.TryAcquire(path); waited += kRunLockRetry) {
-            if (waited >= wait_) {
-                failure_ = RuntimeError(kPermissionDenied, kRunLockBusy);
-                return;
-            }
-            clock_.Sleep(kRunLockRetry);
+        if (!WaitForProgramLock(lock_, path, clock_, wait_)) {
+            failure_ = RuntimeError(kPermissionDenied, kRunLockBusy);
+            return;
         }
         held_ = true;
     } catch (...) {

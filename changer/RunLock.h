@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "shared/ProgramLockWait.h"
 #include "shared/RuntimeError.h"
 #include "shared/SystemNames.h"
 #include "shared/services/Clock.h"
@@ -15,11 +16,8 @@
 
 namespace pt {
 
-// How long a run waits for the run before it, and how often it looks, in milliseconds.
+// How long a run waits for the run before it, in milliseconds.
 inline constexpr std::uint32_t kRunLockWait = 60000;
-inline constexpr std::uint32_t kRunLockRetry = 100;
-// The error of a run that waited in vain.
-inline constexpr const char* kRunLockBusy = "ほかの Paneltrove が壁紙を変更しています。";
 
 class RunLock {
 public:

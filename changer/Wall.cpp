@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "changer/EachMonitor.h"
 #include "changer/PictureLimits.h"
 #include "shared/RuntimeError.h"
 #include "shared/TemporaryFiles.h"
@@ -24,7 +25,8 @@ bool IsStagingName(std::string_view name) {
 
 // Removes a file of the program folder whatever its attributes; one that will not go
 // stays. It is deleted as it stands first and its attributes cleared only when it is
-// refused, so that a link is removed without touching what it points to.
+// refused; a link is removed as itself, and its attributes are never set (the object
+// refuses to set them: they would be those of what it points to).
 void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
     try {
         files.DeleteFile(path);
@@ -40,14 +42,25 @@ void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
 }
 
 // What runs killed on their way left in the program folder: temporary files of a file
-// replaced in one step, and staging copies (a read-only one would refuse every later copy
-// onto its name); `keep`, this run's own, stays.
+// replaced in one step, monitors' own bitmaps, and staging copies (a read-only one would refuse
+// every later copy onto its name); and links to nothing under the program's own names (the
+// bitmap, the history, and those above), which the listing leaves out. `keep`, this run's
+// own, stays.
 void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder,
                      const std::string& keep) {
     for (const DirEntry& e : files.List(JoinPath(programFolder, "*")).entries) {
         if (e.attributes & kAttrDirectory || JoinPath(programFolder, e.name) == keep) continue;
-        if (IsTemporaryFileName(e.name) || IsStagingName(e.name)) {
+        if (IsTemporaryFileName(e.name) || IsStagingName(e.name) || IsMonitorBitmapName(e.name)) {
             RemoveLeftover(files, attr, JoinPath(programFolder, e.name));
+        }
+    }
+    for (const std::string& name : files.DanglingLinks(programFolder)) {
+        if (IsTemporaryFileName(name) || IsStagingName(name) || IsMonitorBitmapName(name) ||
+            name == kBitmapFileName || name == kHistoryFileName) {
+            try {
+                files.DeleteFile(JoinPath(programFolder, name));
+            } catch (const RuntimeError&) {
+            }
         }
     }
 }
@@ -76,15 +89,98 @@ void Wall::DropOldHistory() {
 }
 
 void Wall::ChangeWallpaper() {
+    if (s_.monitors != nullptr && s_.monitorPictures != nullptr &&
+        s_.conf.GetEachMonitor() == "1") {
+        const std::vector<MonitorArea> monitors = ServingOrder(s_.monitors->List());
+        if (monitors.size() > 1) return ChangeEachMonitor(monitors);
+    }
     std::string picture = SelectNextPicture();
     const std::string programFolder = s_.files.ProgramFolder();
     std::string output = JoinPath(programFolder, kBitmapFileName);
-    const std::string extension = UpperCase(LastChars(picture, 4));
-    std::string staging = JoinPath(programFolder, std::string(kStagingPrefix) + extension);
 
-    // The staging step, under the run lock: what earlier runs left goes first; a copy that
-    // fails takes its partial target with it.
+    // The staging step, under the run lock: what earlier runs left goes first.
     RemoveLeftovers(s_.files, s_.attr, programFolder, oldHistory_);
+    std::string staging, keptAside;
+    const std::optional<std::int16_t> status = MakeBitmap(picture, output, &keptAside, staging);
+
+    if (status.value_or(0) != 0) {
+        // The bitmap stayed: only its second name goes (its attributes are left as they
+        // are; a read-only one is the next run's to remove).
+        try {
+            if (!keptAside.empty()) s_.files.DeleteFile(keptAside);
+        } catch (const RuntimeError&) {
+        }
+        DropOldHistory();
+        ShowLoadFailure(picture, *status);
+        return;
+    }
+
+    const std::string mode = s_.conf.GetTileMode();
+    s_.regApi.ApplyWallpaper(mode, output);
+    // The pause: the old bitmap's and the old history's room is given back first, then
+    // what remains is waited.
+    const std::uint32_t pauseStart = s_.clock.Milliseconds();
+    if (!keptAside.empty()) RemoveLeftover(s_.files, s_.attr, keptAside);
+    DropOldHistory();
+    const std::uint32_t spent = s_.clock.Milliseconds() - pauseStart;
+    if (spent < kWallpaperPause) s_.clock.Sleep(kWallpaperPause - spent);
+    s_.files.DeleteFile(staging);
+}
+
+void Wall::ChangeEachMonitor(const std::vector<MonitorArea>& monitors) {
+    std::vector<ScreenRect> rects;
+    for (const MonitorArea& m : monitors) rects.push_back(m.rect);
+    const std::vector<std::string> pictures = SelectNextPictures(rects);
+    const std::string programFolder = s_.files.ProgramFolder();
+    const std::string output = JoinPath(programFolder, kBitmapFileName);
+
+    RemoveLeftovers(s_.files, s_.attr, programFolder, oldHistory_);
+    std::vector<std::string> bitmaps;
+    const auto removeBitmaps = [&] {
+        for (const std::string& b : bitmaps) RemoveLeftover(s_.files, s_.attr, b);
+    };
+    for (std::size_t k = 0; k < monitors.size(); ++k) {
+        // A failed selection returns fewer pictures: the first missing one fails its copy
+        // as the one picture of a run does.
+        const std::string picture = k < pictures.size() ? pictures[k] : std::string();
+        bitmaps.push_back(JoinPath(programFolder, MonitorBitmapName(k + 1)));
+        std::string staging;
+        std::optional<std::int16_t> status;
+        try {
+            status = MakeBitmap(picture, bitmaps.back(), nullptr, staging);
+        } catch (...) {
+            removeBitmaps();
+            throw;
+        }
+        s_.files.DeleteFile(staging);
+        if (status.value_or(0) != 0) {
+            removeBitmaps();
+            DropOldHistory();
+            ShowLoadFailure(picture, *status);
+            return;
+        }
+    }
+
+    try {
+        ComposeMonitors(*s_.monitorPictures, monitors, bitmaps, s_.conf.GetTileMode(), output);
+    } catch (...) {
+        removeBitmaps();
+        throw;
+    }
+    s_.regApi.ApplyComposedWallpaper(output);
+    const std::uint32_t pauseStart = s_.clock.Milliseconds();
+    removeBitmaps();
+    DropOldHistory();
+    const std::uint32_t spent = s_.clock.Milliseconds() - pauseStart;
+    if (spent < kWallpaperPause) s_.clock.Sleep(kWallpaperPause - spent);
+}
+
+std::optional<std::int16_t> Wall::MakeBitmap(const std::string& picture, std::string output,
+                                             std::string* keptAside, std::string& staging) {
+    const std::string programFolder = s_.files.ProgramFolder();
+    const std::string extension = UpperCase(LastChars(picture, 4));
+    staging = JoinPath(programFolder, std::string(kStagingPrefix) + extension);
+    // A copy that fails takes its partial target with it.
     try {
         s_.attr.CopyFileOver(picture, staging, MaxPictureBytes(extension));
     } catch (...) {
@@ -94,7 +190,9 @@ void Wall::ChangeWallpaper() {
     s_.attr.SetPathAttributes(staging, kAttrNormal);
 
     // A bitmap picture is copied into the bitmap itself, which frees its room at once.
-    const std::string keptAside = extension == ".BMP" ? std::string() : KeepAside(output);
+    if (keptAside != nullptr && extension != ".BMP") {
+        *keptAside = KeepAside(output);
+    }
 
     // The status starts unset, which counts as success.
     std::optional<std::int16_t> status;
@@ -118,31 +216,13 @@ void Wall::ChangeWallpaper() {
         }
         if (status.value_or(0) == 0) break;
     }
+    return status;
+}
 
-    if (status.value_or(0) != 0) {
-        // The bitmap stayed: only its second name goes (its attributes are left as they
-        // are; a read-only one is the next run's to remove).
-        try {
-            if (!keptAside.empty()) s_.files.DeleteFile(keptAside);
-        } catch (const RuntimeError&) {
-        }
-        DropOldHistory();
-        s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(*status) + " " +
-                             s_.imgApi.GetLastErrorDescription() + ")",
-                         kChangerTitle);
-        return;
-    }
-
-    const std::string mode = s_.conf.GetTileMode();
-    s_.regApi.ApplyWallpaper(mode, output);
-    // The pause: the old bitmap's and the old history's room is given back first, then
-    // what remains is waited.
-    const std::uint32_t pauseStart = s_.clock.Milliseconds();
-    if (!keptAside.empty()) RemoveLeftover(s_.files, s_.attr, keptAside);
-    DropOldHistory();
-    const std::uint32_t spent = s_.clock.Milliseconds() - pauseStart;
-    if (spent < kWallpaperPause) s_.clock.Sleep(kWallpaperPause - spent);
-    s_.files.DeleteFile(staging);
+void Wall::ShowLoadFailure(const std::string& picture, std::int16_t status) {
+    s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(status) + " " +
+                         s_.imgApi.GetLastErrorDescription() + ")",
+                     kChangerTitle);
 }
 
 }  // namespace pt

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "shared/services/Clock.h"
 #include "shared/services/FileSystem.h"
 #include "shared/services/MessageBox.h"
+#include "shared/services/Monitors.h"
 
 namespace pt {
 
@@ -41,6 +43,10 @@ public:
         ImgAPI& imgApi;
         ImageBox& imageBox;  // the start-up window's TmpImageBox
         RegAPI& regApi;
+        // The monitors and their pictures, for a picture of its own on each monitor; none:
+        // one picture for every monitor, whatever the setting says.
+        Monitors* monitors = nullptr;
+        MonitorPictures* monitorPictures = nullptr;
     };
 
     explicit Wall(const Services& services) : s_(services) {}
@@ -56,6 +62,14 @@ public:
     // the program.
     std::string SelectNextPicture();
 
+    // The same with one picture for each monitor (their rectangles, in the order they are
+    // served): each is the one the pick above would take among the pictures not yet taken,
+    // or, of the first 32 of those in that order, the first whose shape suits the monitor;
+    // all are stamped with the current time. With fewer pictures than monitors the picks
+    // come round again in the same order; with one monitor or none it is the pick above.
+    // Errors as above: the picks made by then are returned.
+    std::vector<std::string> SelectNextPictures(const std::vector<ScreenRect>& monitors);
+
     // One wallpaper change: what killed runs left in the program folder (temporary files,
     // staging copies, read-only ones too) is removed, the next picture is copied to the
     // staging file beside the program (a failed copy leaves no partial one) and turned
@@ -66,6 +80,10 @@ public:
     // and after a pause of two seconds, in which that second name is deleted first, the
     // staging file goes.
     // After three failed attempts one message box says so and nothing else changes.
+    // With the EachMonitor setting "1" and more than one monitor, each monitor gets its own
+    // picture (SelectNextPictures), each made into a bitmap of its own as above, and
+    // Paneltrove.bmp is composed of them over all monitors and set tiled from the screen's
+    // origin; a failure on any picture ends in its failure box and changes nothing.
     // Raises every run-time error of the steps (copy, attributes, a missing converter).
     void ChangeWallpaper() override;
 
@@ -79,6 +97,24 @@ private:
         std::uint32_t path;
         std::string_view Stamp() const { return {stamp, stampLength}; }
     };
+
+    // The selection with one pick (no monitors given) or one a monitor.
+    std::vector<std::string> SelectPictures(const std::vector<ScreenRect>& monitors);
+    // The rows picked for the monitors, in the monitors' order.
+    std::vector<std::size_t> RowsForMonitors(const std::vector<PictureRow>& table,
+                                             const PathList& paths,
+                                             const std::vector<ScreenRect>& monitors);
+    // The change with a picture of its own on each of the monitors (more than one).
+    void ChangeEachMonitor(const std::vector<MonitorArea>& monitors);
+    // Copies the picture to the staging file and makes `output` of it in up to three
+    // attempts, as ChangeWallpaper describes. The last attempt's status (unset or 0 is
+    // success); the staging file's path in `staging`.
+    // A bitmap being replaced keeps a second name meanwhile when `keptAside` is given (that
+    // name, or empty text, goes there).
+    std::optional<std::int16_t> MakeBitmap(const std::string& picture, std::string output,
+                                           std::string* keptAside, std::string& staging);
+    // The failure box of a picture that no attempt made into a bitmap.
+    void ShowLoadFailure(const std::string& picture, std::int16_t status);
 
     // The steps of a selection, in the order a run takes them.
     // Scans the source folder; "File Error" or "No Image file(supported) found" end the

@@ -1,4 +1,5 @@
 // The Wall module's selection: which picture comes next, by the display history.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "changer/EachMonitor.h"
 #include "changer/HistoryIndex.h"
 #include "changer/Prefetch.h"
 #include "changer/Wall.h"
@@ -16,7 +18,16 @@
 namespace pt {
 
 std::string Wall::SelectNextPicture() {
-    std::string result;
+    const std::vector<std::string> picks = SelectPictures({});
+    return picks.empty() ? std::string() : picks.front();
+}
+
+std::vector<std::string> Wall::SelectNextPictures(const std::vector<ScreenRect>& monitors) {
+    return SelectPictures(monitors);
+}
+
+std::vector<std::string> Wall::SelectPictures(const std::vector<ScreenRect>& monitors) {
+    std::vector<std::string> result;
     try {
         const std::size_t count = ScanSourceFolder();
         // The history stays in place until the new one replaces it, so an error on the
@@ -27,10 +38,14 @@ std::string Wall::SelectNextPicture() {
         ReadHistory(historyPath, history);
         std::vector<PictureRow> table = JoinWithHistory(listed, history);
         Shuffle(table);
-        PictureRow& pick = table[OldestRow(table)];
-        result = listed[pick.path];
+        const std::vector<std::size_t> picks = monitors.size() <= 1
+                                                   ? std::vector<std::size_t>{OldestRow(table)}
+                                                   : RowsForMonitors(table, listed, monitors);
+        for (std::size_t row : picks) result.emplace_back(listed[table[row].path]);
         const std::string now = FormatStamp(s_.clock.Now());
-        pick = {now.data(), static_cast<std::uint32_t>(now.size()), pick.path};
+        for (std::size_t row : picks) {
+            table[row] = {now.data(), static_cast<std::uint32_t>(now.size()), table[row].path};
+        }
         // The old history keeps a second name until the pause, so that the rename drops
         // a name only; a read-only one, which is not replaced, is not given one.
         DropOldHistory();
@@ -49,6 +64,48 @@ std::string Wall::SelectNextPicture() {
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
     }
     return result;
+}
+
+std::vector<std::size_t> Wall::RowsForMonitors(const std::vector<PictureRow>& table,
+                                               const PathList& paths,
+                                               const std::vector<ScreenRect>& monitors) {
+    // Each monitor in turn takes the row that the pick would take among the rows not yet
+    // taken (the oldest stamp, the first of equal ones), or, of the first kLooked of them
+    // in that order, the first whose picture suits the monitor's shape.
+    constexpr std::size_t kLooked = 32;
+    const auto before = [&table](std::size_t a, std::size_t b) {
+        const std::string_view sa = table[a].Stamp(), sb = table[b].Stamp();
+        return sa != sb ? sa < sb : a < b;
+    };
+    std::vector<bool> taken(table.size(), false);
+    std::vector<std::size_t> picks;
+    std::vector<std::size_t> free;
+    for (const ScreenRect& monitor : monitors) {
+        if (picks.size() == table.size()) {
+            // Fewer pictures than monitors: the picks come round again in the same order.
+            picks.push_back(picks[picks.size() % table.size()]);
+            continue;
+        }
+        free.clear();
+        for (std::size_t r = 0; r < table.size(); ++r) {
+            if (!taken[r]) free.push_back(r);
+        }
+        const std::size_t looked = std::min(kLooked, free.size());
+        std::partial_sort(free.begin(), free.begin() + looked, free.end(), before);
+        std::size_t pick = free[0];
+        if (s_.monitorPictures != nullptr) {
+            for (std::size_t i = 0; i < looked; ++i) {
+                if (ShapeFits(s_.monitorPictures->ShapeOf(std::string(paths[table[free[i]].path])),
+                              monitor)) {
+                    pick = free[i];
+                    break;
+                }
+            }
+        }
+        taken[pick] = true;
+        picks.push_back(pick);
+    }
+    return picks;
 }
 
 std::size_t Wall::ScanSourceFolder() {

@@ -6,7 +6,15 @@ foreach(lib gif2bmp imgconv)
         install(TARGETS ${lib} RUNTIME DESTINATION . LIBRARY DESTINATION .)
     endif()
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+# The English README with CR LF line ends, as Notepad shows it; made again whenever the
+# README changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md pt_readme)
+string(REPLACE "\r\n" "\n" pt_readme "${pt_readme}")
+string(REPLACE "\n" "\r\n" pt_readme "${pt_readme}")
+file(WRITE ${CMAKE_BINARY_DIR}/package-readme/README.md "${pt_readme}")
+install(FILES ${CMAKE_BINARY_DIR}/package-readme/README.md DESTINATION .)
 
 # Beside it the guide in Japanese, as a text file that Notepad opens on a Japanese Windows.
 find_program(PT_ICONV iconv REQUIRED)

@@ -5,9 +5,11 @@
 #include "config/PaneltroveConfigForm.h"
 #include "shared/DirListing.h"
 #include "shared/WallConf.h"
+#include "shared/services/Clock.h"
 #include "shared/services/Drives.h"
 #include "shared/services/FileSystem.h"
 #include "shared/services/MessageBox.h"
+#include "shared/services/ProgramLock.h"
 #include "shared/services/SettingsStore.h"
 
 namespace pt {
@@ -18,6 +20,8 @@ struct ConfigPlatform {
     SettingsStore& store;
     Drives& drives;
     MessageBox& messages;  // boxes owned by the window in front
+    ProgramLock& lock;     // the changer's run lock (the clear of the history takes it)
+    Clock& clock;          // waiting that keeps the windows handling their events
 };
 
 class ConfigTool {
@@ -29,8 +33,13 @@ public:
 
     // The configuration window's logic over its view.
     PaneltroveConfigForm Form(PaneltroveConfigView& view) {
-        return PaneltroveConfigForm(
-            {conf, p_.files, p_.messages, {p_.files, listing, p_.drives, p_.messages}}, view);
+        return PaneltroveConfigForm({conf,
+                                     p_.files,
+                                     p_.messages,
+                                     p_.lock,
+                                     p_.clock,
+                                     {p_.files, listing, p_.drives, p_.messages}},
+                                    view);
     }
 
     WallConf conf;

@@ -8,6 +8,9 @@
 
 namespace pt {
 
+// The text of the window's menu item that turns a picture of its own on each monitor on.
+inline constexpr const char* kEachMonitorItem = "モニターごとに別の画像(&M)";
+
 // The three placement options, one group: selecting one clears the others.
 enum class ConfigOption { Opt_center, Opt_tile, Opt_enl };
 
@@ -26,6 +29,11 @@ public:
     virtual bool OptionSelected(ConfigOption option) = 0;
     // Selects the option and clears the other two.
     virtual void SelectOption(ConfigOption option) = 0;
+
+    // The check of the window's item "モニターごとに別の画像(&M)" (a picture of its own on
+    // each monitor), which the user toggles; unchecked when the window is made.
+    virtual bool EachMonitorChecked() = 0;
+    virtual void SetEachMonitorChecked(bool checked) = 0;
 
     // A new folder chooser window owned by this one, not yet shown.
     virtual std::unique_ptr<DialogView> NewDialog() = 0;

@@ -23,12 +23,17 @@ inline constexpr const char* kBitmapFileName = "Paneltrove.bmp";
 inline constexpr const char* kLockFileName = "Paneltrove.lock";
 // The staging copy: the prefix, then the picture's extension upper-cased.
 inline constexpr std::string_view kStagingPrefix = "PaneltroveNext";
+// A monitor's own bitmap while a picture for each monitor is made: the prefix, the
+// monitor's number from 1 and ".bmp"; gone once the composed Paneltrove.bmp is in place.
+inline constexpr std::string_view kMonitorBitmapPrefix = "PaneltroveMonitor";
 
 // The per-user settings: application, section and keys.
 inline constexpr const char* kSettingsApp = "Paneltrove";
 inline constexpr const char* kSettingsSection = "FileListConf";
 inline constexpr const char* kSourceDirKey = "SourceDir";
 inline constexpr const char* kTileModeKey = "TileMode";
+// "1": a picture of its own on each monitor; anything else, or none: one for all.
+inline constexpr const char* kEachMonitorKey = "EachMonitor";
 
 // The converter libraries, loaded by name, and their entries.
 #ifdef _WIN32

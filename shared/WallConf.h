@@ -1,4 +1,5 @@
-// The settings of the system: the source folder and the placement mode.
+// The settings of the system: the source folder, the placement mode, and whether each
+// monitor gets a picture of its own.
 #pragma once
 
 #include <string>
@@ -19,8 +20,12 @@ public:
     std::string GetSourceDir();
     // The placement mode text, or empty text when none has been saved.
     std::string GetTileMode();
+    // The EachMonitor text as stored, or empty text when none has been saved; a picture of
+    // its own on each monitor only for "1".
+    std::string GetEachMonitor();
     void SaveSourceDir(const std::string& value);
     void SaveTileMode(const std::string& value);
+    void SaveEachMonitor(const std::string& value);
 
 private:
     SettingsStore& store_;

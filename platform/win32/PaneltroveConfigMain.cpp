@@ -3,11 +3,14 @@
 #include "config/ConfigTool.h"
 #include "platform/win32/RegistrySettingsStore.h"
 #include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Drives.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32LibraryLoader.h"
 #include "platform/win32/Win32MessageBox.h"
 #include "platform/win32/Win32PaneltroveConfigView.h"
+#include "platform/win32/Win32ProgramLock.h"
+#include "platform/win32/Win32Window.h"
 
 namespace {
 
@@ -17,6 +20,22 @@ public:
     explicit FrontWindowMessageBox(pt::win32::Win32Api& api) : api_(api) {}
     void Show(const std::string& text, const std::string& title) override {
         pt::win32::Win32MessageBox(api_, api_.user32.GetActiveWindow()).Show(text, title);
+    }
+
+private:
+    pt::win32::Win32Api& api_;
+};
+
+// Waiting that keeps the windows handling their messages (the clear of the history waits
+// so for a run of the changer): a thread timer ends the wait.
+class MessageLoopClock : public pt::win32::Win32Clock {
+public:
+    explicit MessageLoopClock(pt::win32::Win32Api& api) : Win32Clock(api), api_(api) {}
+    void Sleep(std::uint32_t milliseconds) override {
+        const std::uint32_t start = Milliseconds();
+        const UINT_PTR timer = api_.user32.SetTimer(nullptr, 0, milliseconds, nullptr);
+        pt::win32::PumpMessages(api_, [&] { return Milliseconds() - start >= milliseconds; });
+        api_.user32.KillTimer(nullptr, timer);
     }
 
 private:
@@ -37,7 +56,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     RegistrySettingsStore store(api);
     Win32Drives drives(api);
     FrontWindowMessageBox messages(api);
-    ConfigTool tool({files, store, drives, messages});
+    Win32ProgramLock lock(api);
+    MessageLoopClock clock(api);
+    ConfigTool tool({files, store, drives, messages, lock, clock});
 
     NativeWindow::Guarded(api, kConfigProgramTitle, [&] {
         Win32PaneltroveConfigView window(api);

@@ -11,6 +11,7 @@
 #include "platform/win32/Win32FileSystemObject.h"
 #include "platform/win32/Win32LibraryLoader.h"
 #include "platform/win32/Win32MessageBox.h"
+#include "platform/win32/Win32Monitors.h"
 #include "platform/win32/Win32PaneltroveForm.h"
 #include "platform/win32/Win32Pictures.h"
 #include "platform/win32/Win32ProgramLock.h"
@@ -32,6 +33,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Win32GdiPlus gdiplus(api);
     Win32PictureFactory pictureFactory(api);
     Win32ImageBox imageBox;  // what the start-up window's TmpImageBox holds
+    Win32Monitors monitors(api);
+    Win32MonitorPictures monitorPictures(api);
 
     // A second changer waits here for the one before it, before its window is made: no
     // window of it stands frozen, and none is there for the first one's broadcasts to wait on.
@@ -46,7 +49,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
         Win32CodePage codePage(api);
         Changer changer({files, fileSystemObjects, store, clock, libraries, &codePage, pictureFiles,
-                         gdiplus, pictureFactory, imageBox, registry, desktop, messages});
+                         gdiplus, pictureFactory, imageBox, registry, desktop, messages, &monitors,
+                         &monitorPictures});
         PaneltroveForm form = changer.Form(view, runLock);
         view.OnActivate([&] { form.Form_Activate(); });
         view.OnStartTimer([&] {

@@ -1,5 +1,7 @@
 #include "platform/win32/RegistrySettingsStore.h"
 
+#include <algorithm>
+
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Errors.h"
 #include "platform/win32/Win32Text.h"
@@ -33,32 +35,42 @@ std::string RegistrySettingsStore::Get(const std::string& app, const std::string
                                        const std::string& key, const std::string& fallback) {
     Kernel32& k = api_.kernel32;
     Advapi32& a = api_.advapi32;
-    const std::string subKey = AnsiFromUtf8(k, SectionKey(app, section), kInvalidArgument);
-    const std::string valueName = AnsiFromUtf8(k, key, kInvalidArgument);
+    // The names are refused as Save refuses them, so that both find the same value.
+    AnsiFromUtf8(k, SectionKey(app, section), kInvalidArgument);
+    AnsiFromUtf8(k, key, kInvalidArgument);
+    const std::wstring subKey = WideFromUtf8(k, SectionKey(app, section));
+    const std::wstring valueName = WideFromUtf8(k, key);
 
     KeyHandle handle(a);
-    LONG rc = a.RegOpenKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &handle.key);
+    LONG rc = a.RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &handle.key);
     if (rc == ERROR_FILE_NOT_FOUND) return fallback;
     if (rc != ERROR_SUCCESS) throw ErrorFromWin32(static_cast<DWORD>(rc), kPathNotFound);
 
-    std::string data(64, '\0');
+    // Read with the wide function: the ANSI one would hand over a best-fit stand-in for
+    // a character that the code page lacks ("naïve" as "naive"), a different path.
+    std::wstring data(64, L'\0');
     DWORD type = 0;
     for (;;) {
-        DWORD size = static_cast<DWORD>(data.size());
-        rc = a.RegQueryValueExA(handle.key, valueName.c_str(), nullptr, &type,
+        DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+        rc = a.RegQueryValueExW(handle.key, valueName.c_str(), nullptr, &type,
                                 reinterpret_cast<BYTE*>(data.data()), &size);
         if (rc == ERROR_MORE_DATA) {
-            data.resize(size + 1);  // the value can change between the two calls
+            // The value can change between the two calls.
+            data.resize(size / sizeof(wchar_t) + 2);
             continue;
         }
         if (rc == ERROR_FILE_NOT_FOUND) return fallback;
         if (rc != ERROR_SUCCESS) throw ErrorFromWin32(static_cast<DWORD>(rc));
-        data.resize(size);
+        data.resize(size / sizeof(wchar_t));
         break;
     }
     if (type != REG_SZ && type != REG_EXPAND_SZ) throw RuntimeError(kTypeMismatch);
-    if (!data.empty() && data.back() == '\0') data.pop_back();  // the stored terminator
-    return Utf8FromAnsi(k, data);
+    // The text ends at the stored terminator, or at the value's end when it has none.
+    data.resize(std::min(data.size(), data.find(L'\0')));
+    // Text that the code page cannot hold exactly is refused, as Save refuses it, rather
+    // than handed on as a look-alike.
+    if (!ExactAnsiFromWide(k, data)) throw RuntimeError(kBadFileNameOrNumber);
+    return Utf8FromWide(k, data);
 }
 
 void RegistrySettingsStore::Save(const std::string& app, const std::string& section,

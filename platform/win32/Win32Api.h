@@ -25,8 +25,6 @@ public:
     PT_ENTRY(GetACP);
     PT_ENTRY(MultiByteToWideChar);
     PT_ENTRY(WideCharToMultiByte);
-    PT_ENTRY(FindFirstFileA);
-    PT_ENTRY(FindNextFileA);
     PT_ENTRY(FindClose);
     PT_ENTRY(FindFirstFileW);
     PT_ENTRY(FindNextFileW);
@@ -57,6 +55,7 @@ public:
     PT_ENTRY(GetVolumeInformationA);
     PT_ENTRY(GetFullPathNameA);
     PT_ENTRY(GetFileAttributesA);
+    PT_ENTRY(CompareStringA);
     PT_ENTRY(FormatMessageW);
     PT_ENTRY(SetErrorMode);
     // the windows and the programs
@@ -74,8 +73,8 @@ class Advapi32 {
 public:
     explicit Advapi32(LibraryLoader& loader) : loader_(loader) {}
 
-    PT_ENTRY(RegOpenKeyExA);
-    PT_ENTRY(RegQueryValueExA);
+    PT_ENTRY(RegOpenKeyExW);
+    PT_ENTRY(RegQueryValueExW);
     PT_ENTRY(RegCreateKeyExA);
     PT_ENTRY(RegCreateKeyA);
     PT_ENTRY(RegSetValueExA);
@@ -139,6 +138,7 @@ public:
     PT_ENTRY(InvalidateRect);
     // the keyboard rules of the windows, the focus frame, the work area
     PT_ENTRY(GetFocus);
+    PT_ENTRY(IsChild);
     PT_ENTRY(GetKeyState);
     PT_ENTRY(IsWindowEnabled);
     PT_ENTRY(IsWindowVisible);
@@ -146,6 +146,11 @@ public:
     PT_ENTRY(MonitorFromPoint);
     PT_ENTRY(GetMonitorInfoW);
     PT_ENTRY(GetWindowRect);
+    // the monitors, and the configuration window's own item in its system menu
+    PT_ENTRY(EnumDisplayMonitors);
+    PT_ENTRY(GetSystemMenu);
+    PT_ENTRY(AppendMenuW);
+    PT_ENTRY(CheckMenuItem);
 };
 
 class Gdi32 {
@@ -170,6 +175,12 @@ public:
     PT_ENTRY(DeleteDC);
     PT_ENTRY(GetObjectW);
     PT_ENTRY(GdiFlush);
+    // the bitmap composed over the monitors
+    PT_ENTRY(StretchBlt);
+    PT_ENTRY(SetStretchBltMode);
+    PT_ENTRY(SetBrushOrgEx);
+    PT_ENTRY(CreateRectRgn);
+    PT_ENTRY(SelectClipRgn);
 };
 
 class Ole32 {

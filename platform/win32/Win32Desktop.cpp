@@ -34,6 +34,9 @@ std::int32_t Win32Desktop::SystemParametersInfo(std::uint32_t action, std::uint3
         return 0;
     }
     void* pointer = path.empty() ? nullptr : ansi.data();
+    // A bitmap composed over the monitors needs nothing more here: set tiled, as it is,
+    // the tiling from the primary's corner puts each picture on its monitor.
+    if (action == kSpiSetDeskWallpaper && param == kComposedWallpaper) param = 0;
     const BOOL ok = api_.user32.SystemParametersInfoA(action, param, pointer, flags);
     if (ok) return ok;
     const DWORD code = api_.kernel32.GetLastError();

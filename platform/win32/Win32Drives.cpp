@@ -1,6 +1,9 @@
 #include "platform/win32/Win32Drives.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Errors.h"
@@ -19,9 +22,11 @@ char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return Upper(x) < Upper(y); });
+// As the system's own lists sort names: by the user's locale, letter case ignored.
+bool SortsBefore(Kernel32& k, const std::string& a, const std::string& b) {
+    return k.CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
+                            static_cast<int>(a.size()), b.data(),
+                            static_cast<int>(b.size())) == CSTR_LESS_THAN;
 }
 
 // The error of a drive or folder that could not be read.
@@ -96,28 +101,38 @@ OpenedFolder Win32Drives::OpenFolder(const std::string& path) {
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw RuntimeError(kPathNotFound);
 
     OpenedFolder out{Utf8FromAnsi(k, full), {}};
-    const std::string pattern = full + (full.back() == '\\' ? "*" : "\\*");
-    WIN32_FIND_DATAA found;
-    HANDLE search = k.FindFirstFileA(pattern.c_str(), &found);
+    // Listed with the wide functions, so that a name is seen as it is: one that the code
+    // page cannot hold exactly ("x¥y" would come back as "x\y", "Café" as "Cafe") is
+    // left out, as the scanner leaves it out, rather than shown as another folder's name.
+    const std::wstring pattern =
+        WideFromUtf8(k, out.path + (out.path.back() == '\\' ? "*" : "\\*"));
+    WIN32_FIND_DATAW found;
+    HANDLE search = k.FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD code = k.GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES) return out;
         throw DriveError(code);
     }
     constexpr DWORD kLeftOut = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    std::vector<std::string> ansiNames;
     do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(found.dwFileAttributes & kLeftOut)) {
-            out.subFolders.push_back(name);
+        const std::wstring_view name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (found.dwFileAttributes & kLeftOut)) {
+            continue;
         }
-    } while (k.FindNextFileA(search, &found));
+        if (std::optional<std::string> ansi = ExactAnsiFromWide(k, name)) {
+            ansiNames.push_back(std::move(*ansi));
+        }
+    } while (k.FindNextFileW(search, &found));
     const DWORD code = k.GetLastError();
     k.FindClose(search);
     if (code != ERROR_NO_MORE_FILES) throw DriveError(code);
-    std::sort(out.subFolders.begin(), out.subFolders.end(), LessIgnoringCase);
-    for (std::string& name : out.subFolders) name = Utf8FromAnsi(k, name);
+    std::stable_sort(
+        ansiNames.begin(), ansiNames.end(),
+        [&k](const std::string& a, const std::string& b) { return SortsBefore(k, a, b); });
+    for (const std::string& name : ansiNames) out.subFolders.push_back(Utf8FromAnsi(k, name));
     return out;
 }
 

@@ -24,8 +24,10 @@ public:
     // ready as the device-unavailable error, others as their system error.
     std::string CurrentFolderOf(const std::string& root) override;
     // The path is made full by GetFullPathNameA; the sub-folders are the folder entries
-    // that are neither hidden nor system, "." and ".." left out, sorted by name with
-    // ASCII letter case ignored. Not ready raises the device-unavailable error; a missing
+    // that are neither hidden nor system, "." and ".." left out, listed with the wide
+    // functions and only those whose names the ANSI code page holds exactly (the rule of
+    // the scanner), sorted as the system sorts names: CompareStringA in the user's locale,
+    // letter case ignored. Not ready raises the device-unavailable error; a missing
     // folder or a file the path-not-found error; no access the permission-denied error.
     OpenedFolder OpenFolder(const std::string& path) override;
 

@@ -95,6 +95,9 @@ void Win32FileSystem::ListEach(const std::string& pattern, ListingVisitor& visit
     Kernel32& k = api_.kernel32;
     // A pattern that the code page cannot hold is refused, as by every "A" function.
     AnsiFromUtf8(k, pattern);
+    // What an entry's full path takes in the code page before its name: the ANSI
+    // functions open no path of MAX_PATH characters or more.
+    const std::size_t folderBytes = AnsiFromUtf8(k, FolderOf(pattern)).size();
     std::wstring query = WideFromUtf8(k, pattern);
     // An empty last part matches every name.
     if (query.empty() || query.back() == L'\\' || query.back() == L'/' || query.back() == L':') {
@@ -120,7 +123,8 @@ void Win32FileSystem::ListEach(const std::string& pattern, ListingVisitor& visit
         if (IsDotName(data.cFileName)) continue;
         // Listed with the wide functions, so that a name the code page cannot hold is
         // seen as it is and left out, rather than handed on as a look-alike or as "?".
-        if (!ExactAnsiFromWide(k, data.cFileName)) continue;
+        const std::optional<std::string> ansi = ExactAnsiFromWide(k, data.cFileName);
+        if (!ansi || folderBytes + ansi->size() >= MAX_PATH) continue;
         const std::string name = Utf8FromWide(k, data.cFileName);
         if (!NameFitsHistory(name)) continue;
         visitor.Take(name, static_cast<std::int32_t>(data.dwFileAttributes));

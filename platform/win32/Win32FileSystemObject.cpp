@@ -31,7 +31,13 @@ public:
         return static_cast<std::int32_t>(a);
     }
 
+    // A link (a reparse point) is the entry itself: what it points to is not this entry's
+    // to change, so it raises the permission-denied error and nothing changes.
     void SetAttributes(std::int32_t value) override {
+        const DWORD now = api_.kernel32.GetFileAttributesW(Wide().c_str());
+        if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            throw RuntimeError(kPermissionDenied);
+        }
         Variant result(api_);
         DispatchFailure failure;
         if (object_->TryCall(L"Attributes", DISPATCH_PROPERTYPUT, {DispatchArg::Long(value)},
@@ -114,10 +120,17 @@ void Win32FileSystemObject::CopyFile(const std::string& source, const std::strin
     if (!k.GetFileSizeEx(in, &size)) throw ErrorFromWin32(k.GetLastError());
     if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) throw RuntimeError(kInvalidPicture);
     if (overwrite) {
-        const DWORD a =
-            api_.kernel32.GetFileAttributesW(WideFromUtf8(api_.kernel32, destination).c_str());
-        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) &&
+        const std::wstring target = WideFromUtf8(k, destination);
+        const DWORD a = k.GetFileAttributesW(target.c_str());
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) &&
             !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+            // A link at the destination is removed, so that the copy makes a new file
+            // there instead of writing through the link.
+            if (!k.DeleteFileA(AnsiFromUtf8(k, destination).c_str())) {
+                throw ErrorFromWin32(k.GetLastError());
+            }
+        } else if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) &&
+                   !(a & FILE_ATTRIBUTE_DIRECTORY)) {
             throw RuntimeError(kPermissionDenied);
         }
     }

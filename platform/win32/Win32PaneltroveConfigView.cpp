@@ -6,8 +6,17 @@
 #include "config/PaneltroveConfigForm.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32DialogView.h"
+#include "platform/win32/Win32Text.h"
 
 namespace pt::win32 {
+
+namespace {
+
+// The system menu's command of the each-monitor item (below 0xF000, the low four bits
+// clear, as the system's own commands leave them).
+constexpr UINT kEachMonitorCommand = 0x0010;
+
+}  // namespace
 
 Win32PaneltroveConfigView::Win32PaneltroveConfigView(Win32Api& api)
     : LaidOutWindow(api, kConfigProgramTitle, kPaneltroveConfigLayout, kConfigIds) {
@@ -18,6 +27,24 @@ Win32PaneltroveConfigView::Win32PaneltroveConfigView(Win32Api& api)
     tile_ = Control("Opt_tile");
     enl_ = Control("Opt_enl");
     SelectOption(ConfigOption::Opt_tile);
+    // The one extra option, where the window's form stays as it is: its system menu.
+    if (HMENU menu = api_.user32.GetSystemMenu(hwnd_, FALSE)) {
+        api_.user32.AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        api_.user32.AppendMenuW(menu, MF_STRING | MF_UNCHECKED, kEachMonitorCommand,
+                                WideFromUtf8(api_.kernel32, kEachMonitorItem).c_str());
+    }
+}
+
+bool Win32PaneltroveConfigView::EachMonitorChecked() {
+    return eachMonitor_;
+}
+
+void Win32PaneltroveConfigView::SetEachMonitorChecked(bool checked) {
+    eachMonitor_ = checked;
+    if (HMENU menu = api_.user32.GetSystemMenu(hwnd_, FALSE)) {
+        api_.user32.CheckMenuItem(menu, kEachMonitorCommand,
+                                  MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    }
 }
 
 void Win32PaneltroveConfigView::Show() {
@@ -94,6 +121,12 @@ LRESULT Win32PaneltroveConfigView::Handle(UINT message, WPARAM wParam, LPARAM lP
             if (HIWORD(wParam) != BN_CLICKED) break;
             if (const ControlLayout* c = LayoutOf(LOWORD(wParam))) {
                 Clicked(c->name);
+                return 0;
+            }
+            break;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == kEachMonitorCommand) {
+                SetEachMonitorChecked(!eachMonitor_);
                 return 0;
             }
             break;

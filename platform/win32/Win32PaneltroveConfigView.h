@@ -42,6 +42,9 @@ public:
     void SetDirText(const std::string& text) override;
     bool OptionSelected(ConfigOption option) override;
     void SelectOption(ConfigOption option) override;
+    // The checked item "モニターごとに別の画像(&M)" of the window's system menu.
+    bool EachMonitorChecked() override;
+    void SetEachMonitorChecked(bool checked) override;
     std::unique_ptr<DialogView> NewDialog() override;
     void Close() override;
 
@@ -56,6 +59,7 @@ private:
     HWND dirText_ = nullptr;
     HWND center_ = nullptr, tile_ = nullptr, enl_ = nullptr;
     bool quitOnDestroy_ = false;
+    bool eachMonitor_ = false;
 };
 
 }  // namespace pt::win32

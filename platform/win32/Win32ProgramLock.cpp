@@ -14,10 +14,11 @@ bool Win32ProgramLock::TryAcquire(const std::string& path) {
     Kernel32& k = api_.kernel32;
     if (held_) return true;
     if (!file_) {
+        // A link at the name is opened as itself: nothing is made where it points.
         const std::wstring name = WideFromUtf8(k, path);
-        const HANDLE h = k.CreateFileW(name.c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = k.CreateFileW(
+            name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h == INVALID_HANDLE_VALUE) throw ErrorFromWin32(k.GetLastError(), kPathNotFound);
         file_ = h;
     }

@@ -160,6 +160,24 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (clientWidth_) SetClientSize(clientWidth_, clientHeight_);
             return 0;
         }
+        case WM_ACTIVATE: {
+            // As dialogs do: the control that had the focus when the window lost the
+            // activation (to a message box, the chooser, another program) has it again,
+            // instead of the window itself, where Enter and Space would do nothing.
+            User32& u = api_.user32;
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = u.GetFocus();
+                if (focus && u.IsChild(hwnd_, focus)) lastFocus_ = focus;
+                break;
+            }
+            if (!HIWORD(wParam) && lastFocus_ && u.IsWindow(lastFocus_) &&
+                u.IsChild(hwnd_, lastFocus_) && u.IsWindowVisible(lastFocus_) &&
+                u.IsWindowEnabled(lastFocus_)) {
+                u.SetFocus(lastFocus_);
+                return 0;
+            }
+            break;
+        }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT: {
             const HWND control = reinterpret_cast<HWND>(lParam);

@@ -62,6 +62,8 @@ protected:
                 const std::wstring& title, int x, int y, int width, int height);
 
     // The messages of the window; what is not handled goes to Default. Runs inside Guarded.
+    // A top-level window gives the focus back, on its activation, to the control that had
+    // it when the window lost the activation.
     virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
     void Guarded(const std::function<void()>& handler) { Guarded(api_, errorTitle_, handler); }
@@ -109,6 +111,8 @@ private:
     std::vector<FontSpec> fontSpecs_;
     std::vector<HFONT> fonts_;
     std::vector<HWND> menuColoured_;
+    // The control that had the focus when the window last lost the activation.
+    HWND lastFocus_ = nullptr;
 };
 
 // Pumps the thread's messages (first to the PreTranslate of the window in front, then

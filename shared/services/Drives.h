@@ -46,10 +46,11 @@ public:
 
     // Opens the folder at `path` (absolute; "." and ".." parts and doubled or trailing
     // separators resolved as text) and returns its full path and its sub-folders, sorted
-    // as the platform's folder list sorts them. Raises a RuntimeError: path not found
-    // when no folder is there (nothing, or a file), permission denied when it cannot be
-    // read, device unavailable when its drive is not ready (no medium, a lost network
-    // mount), each with the platform's description.
+    // as the platform's folder list sorts them; a name that the platform's file functions
+    // could only take as another name is left out, as the scanner leaves it out. Raises a
+    // RuntimeError: path not found when no folder is there (nothing, or a file),
+    // permission denied when it cannot be read, device unavailable when its drive is not
+    // ready (no medium, a lost network mount), each with the platform's description.
     virtual OpenedFolder OpenFolder(const std::string& path) = 0;
 };
 

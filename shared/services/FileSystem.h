@@ -86,7 +86,10 @@ public:
     //
     // Left out, as if they were not there, are the entries that the system cannot keep
     // or copy as pictures, folders as well as files: a name that the history file cannot
-    // hold (see NameFitsHistory); on Windows a name that the ANSI code page cannot hold
+    // hold (see NameFitsHistory); an entry whose full path (the pattern's folder part, a
+    // separator, the name) is longer than the platform can open, told by the text's length
+    // alone (on Linux PATH_MAX bytes or more; on Windows MAX_PATH characters or more in
+    // the ANSI code page); on Windows a name that the ANSI code page cannot hold
     // exactly; on Linux an entry that is neither a folder nor a regular file after
     // following a link (a FIFO, socket or device, a link to one, a link to nothing).
     virtual DirectoryContents List(const std::string& pattern) = 0;
@@ -99,6 +102,14 @@ public:
         const DirectoryContents contents = List(pattern);
         if (!visitor.Enter(contents.folder)) return;
         for (const DirEntry& e : contents.entries) visitor.Take(e.name, e.attributes);
+    }
+
+    // The names in `folder` that are links to nothing (a symbolic link whose target is
+    // not there), which List leaves out, in the listing's order; none where the platform
+    // has no such links. Raises as List does.
+    virtual std::vector<std::string> DanglingLinks(const std::string& folder) {
+        static_cast<void>(folder);
+        return {};
     }
 
     // The whole content of a text file, converted from the platform's encoding of text

@@ -3,6 +3,7 @@
 // key of its own read back apart from the service.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@ public:
     // Makes a folder that the folder list leaves out: a dot name on Linux is enough, the
     // fake and Windows mark it hidden.
     virtual void MakeHiddenFolder(const std::string& path) = 0;
+
+    // The length from which the platform's listing leaves a path out as one it cannot
+    // open, where the backend can make such files (MakeFile); 0 where it cannot.
+    virtual std::size_t PathLimit() { return 0; }
 
     // A key of the current user's, missing at the start, under which the test works.
     virtual std::string KeyRoot() = 0;

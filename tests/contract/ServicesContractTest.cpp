@@ -269,6 +269,27 @@ TEST_P(Contract, NamesTheHistoryCannotHoldAreNotListed) {
     EXPECT_THAT(Names(At("tab\tname.jpg")), IsEmpty());
 }
 
+// A path of the platform's limit or longer is left out of the listing, told by its
+// length; one character less is listed.
+TEST_P(Contract, PathsThePlatformCannotOpenAreLeftOut) {
+    const std::size_t limit = b->PathLimit();
+    if (limit == 0) GTEST_SKIP() << "no such path can be made here";
+    std::string folder = At("deep");
+    b->MakeFolder(folder);
+    while (folder.size() + 1 + 20 + 40 < limit) {
+        folder = JoinPath(folder, std::string(20, 'd'));
+        b->MakeFolder(folder);
+    }
+    auto named = [&](std::size_t full) {
+        return std::string(full - folder.size() - 1 - 4, 'p') + ".jpg";
+    };
+    const std::string fits = named(limit - 1);
+    b->MakeFile(JoinPath(folder, fits), "x");
+    b->MakeFile(JoinPath(folder, named(limit)), "x");
+    ASSERT_TRUE(b->Exists(JoinPath(folder, named(limit))));
+    EXPECT_THAT(Names(JoinPath(folder, "*.*")), ElementsAre(fits));
+}
+
 TEST_P(Contract, SettingsKeepTextExactlyAndFallBackOnlyWhenAbsent) {
     SettingsStore& s = b->Settings();
     EXPECT_EQ(s.Get("Paneltrove", "FileListConf", "SourceDir", "dflt"), "dflt");

@@ -49,6 +49,7 @@ public:
         t::MakeFolder(path);
         t::SetAttributes(path, FILE_ATTRIBUTE_HIDDEN);
     }
+    std::size_t PathLimit() override { return MAX_PATH; }  // the ANSI functions' limit
     std::string KeyRoot() override { return keyRoot_; }
     // Read with the wide functions, so the text comes back whatever the code page.
     std::optional<std::string> RegistryText(const std::string& subkey,

@@ -23,7 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "config/ConfigTool.h"
+#include "platform/qt/services/PosixDrives.h"
+#include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/PosixProgramLock.h"
+#include "platform/qt/services/QtSettingsStore.h"
+#include "platform/qt/services/SystemClock.h"
+#include "shared/ProgramLockWait.h"
 #include "tests/desktop/TestSession.h"
+#include "tests/unit/FakeConfigViews.h"
 
 namespace pt {
 namespace {
@@ -47,7 +55,9 @@ protected:
     int Run(const std::vector<std::string>& args = {}) { return Wait(Start(args)); }
 
     // Starts the changer with the arguments; its process id, 0 when it could not start.
-    pid_t Start(const std::vector<std::string>& args = {}) {
+    // `prefix` goes before the program (a command that runs it as another user).
+    pid_t Start(const std::vector<std::string>& args = {},
+                const std::vector<std::string>& prefix = {}) {
         std::vector<std::string> env = {
             "PATH=/usr/bin:/bin",
             "HOME=" + (root / "home").string(),
@@ -57,7 +67,8 @@ protected:
             "QT_QPA_PLATFORM=offscreen",
             "DISPLAY=" + xvfb.display(),
         };
-        std::vector<std::string> argv = {PT_CHANGER_BINARY};
+        std::vector<std::string> argv = prefix;
+        argv.push_back(PT_CHANGER_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv, cenv;
         for (std::string& a : argv) cargv.push_back(a.data());
@@ -72,11 +83,10 @@ protected:
         return pid;
     }
 
-    // The exit status of a started changer, as Run tells it.
-    static int Wait(pid_t pid) {
+    // The exit status of a started changer, as Run tells it (killed after `seconds`).
+    static int Wait(pid_t pid, int seconds = kRunDeadlineSeconds) {
         if (pid == 0) return -1;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(kRunDeadlineSeconds);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -296,6 +306,140 @@ TEST_F(ChangerProgram, WhatKilledRunsLeftIsRemovedAndTheRunSucceeds) {
     ASSERT_EQ(::stat(outside.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0400u);
     EXPECT_EQ(History().size(), 1u);
+}
+
+// Links planted under the program's own names, to a file of the user's and to nothing: the
+// run writes its files as new ones in the folder and never through a link, so nothing
+// outside the folder is written or made, and links to nothing go.
+TEST_F(ChangerProgram, LinksUnderTheProgramsNamesAreReplacedNeverWrittenThrough) {
+    const std::vector<std::string> pictures = MakePictures(1);  // a BMP: copied to the bitmap
+    fs::create_directories(ProgramFolder());
+    const fs::path mine = root / "home/mine.txt";
+    std::ofstream(mine) << "mine";
+    const struct {
+        const char* name;
+        fs::path target;
+    } links[] = {
+        {"Paneltrove.bmp", mine},
+        {"PaneltroveNext.BMP", root / "home/made-by-the-staging-copy"},
+        {"Paneltrove.lock", root / "home/made-by-the-lock"},
+        {"Paneltrove.db", root / "home/made-by-the-history"},
+    };
+    for (const auto& l : links) fs::create_symlink(l.target, ProgramFolder() / l.name);
+    // Links to nothing that no write of this run replaces: the clean-up removes those under
+    // the program's names and leaves any other.
+    for (const char* name : {"Paneltrove.tmp.0BADF00D", "PaneltroveNext.PNG", "mine.lnk"}) {
+        fs::create_symlink(root / "home/nothing", ProgramFolder() / name);
+    }
+
+    ASSERT_EQ(Run(), 0);
+    EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "Paneltrove.tmp.0BADF00D"));
+    EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "PaneltroveNext.PNG"));
+    EXPECT_TRUE(fs::is_symlink(ProgramFolder() / "mine.lnk"));
+    std::ifstream in(mine);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");
+    for (const auto& l : links) {
+        EXPECT_EQ(fs::exists(l.target), l.target == mine) << l.name;
+        if (std::string(l.name) != "PaneltroveNext.BMP") {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ProgramFolder() / l.name)))
+                << l.name;
+        }
+    }
+    const QImage shown(QString::fromStdString((ProgramFolder() / "Paneltrove.bmp").string()));
+    EXPECT_EQ(shown, QImage(QString::fromStdString(pictures[0])).convertToFormat(shown.format()));
+    EXPECT_EQ(History().size(), 1u);
+}
+
+// A program folder that refuses the removal of a leftover link (a sticky folder of
+// another user's, where only the owner of an entry removes it): the clean-up leaves the
+// link, the permissions of the user's file it points to stay as they were, and the run
+// succeeds. Run as a user such permissions bind (root passes them all).
+TEST_F(ChangerProgram, ALeftoverLinkThatCannotBeRemovedLeavesWhatItPointsToAlone) {
+    constexpr uid_t kUser = 65534;
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the changer as another user";
+    const std::vector<std::string> prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                             "--clear-groups", "--"};
+    if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups -- true") != 0) {
+        GTEST_SKIP() << "cannot run the changer as another user";
+    }
+    MakePictures(1);
+    fs::create_directories(ProgramFolder());
+    const fs::path mine = root / "home/read-only.txt";
+    std::ofstream(mine) << "mine";
+    fs::permissions(mine, fs::perms::owner_read);
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        ASSERT_EQ(::lchown(e.path().c_str(), kUser, kUser), 0);
+    }
+    ASSERT_EQ(::chown(root.c_str(), kUser, kUser), 0);
+    // The folder and the link are root's; the folder lets everyone make entries.
+    ASSERT_EQ(::chown(ProgramFolder().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(ProgramFolder().c_str(), 01777), 0);
+    fs::create_symlink(mine, ProgramFolder() / "Paneltrove.tmp.0000ABCD");
+
+    EXPECT_EQ(Wait(Start({}, prefix)), 0);
+    EXPECT_TRUE(fs::is_symlink(ProgramFolder() / "Paneltrove.tmp.0000ABCD"));
+    struct stat st;
+    ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0400u);
+    EXPECT_EQ(History().size(), 1u);
+}
+
+// The configuration tool's clear of the history while another process (flock(1) here,
+// as a run of the changer) holds the run lock: the clear waits for it and deletes the
+// history once it is let go; while it stays held, the clear deletes nothing and says why.
+TEST_F(ChangerProgram, ClearingTheHistoryWaitsForTheRunLockOfAnotherProcess) {
+    const fs::path history = ProgramFolder() / "Paneltrove.db";
+    const fs::path lockFile = ProgramFolder() / "Paneltrove.lock";
+    fs::create_directories(ProgramFolder());
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    struct Box : MessageBox {
+        void Show(const std::string& text, const std::string&) override { shown.push_back(text); }
+        std::vector<std::string> shown;
+    } box;
+    qt::PosixFileSystem files;
+    qt::QtSettingsStore store;
+    qt::PosixDrives drives{files};
+    qt::PosixProgramLock lock;
+    qt::SystemClock clock;
+    ConfigTool tool({files, store, drives, box, lock, clock});
+    fake::FakeConfigView view;
+    PaneltroveConfigForm form = tool.Form(view);
+    ASSERT_EQ(files.ProgramFolder(), ProgramFolder().string());
+
+    // Holds the lock for `seconds` in a process of its own; returns once it is held.
+    auto holdLock = [&](const char* seconds) {
+        std::vector<std::string> argv = {"/usr/bin/flock",  "--no-fork", "-x",
+                                         lockFile.string(), "sleep",     seconds};
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, cargv[0], nullptr, nullptr, cargv.data(), environ), 0);
+        for (int i = 0; i < 250; ++i) {
+            qt::PosixProgramLock probe;
+            if (!probe.TryAcquire(lockFile.string())) return pid;
+            probe.Release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "flock did not take the lock";
+        return pid;
+    };
+
+    std::ofstream(history) << "a\t00000000000000\r\n";
+    const pid_t longHolder = holdLock("60");
+    form.Clear_CMD_Click();
+    EXPECT_TRUE(fs::exists(history));
+    EXPECT_THAT(box.shown, ::testing::ElementsAre(kRunLockBusy));
+    kill(longHolder, SIGKILL);
+    waitpid(longHolder, nullptr, 0);
+
+    box.shown.clear();
+    const pid_t shortHolder = holdLock("1");
+    form.Clear_CMD_Click();
+    EXPECT_FALSE(fs::exists(history));
+    EXPECT_THAT(box.shown, ::testing::ElementsAre("Done"));
+    waitpid(shortHolder, nullptr, 0);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "config/PaneltroveConfigForm.h"
 #include "platform/qt/services/PosixDrives.h"
 #include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/PosixProgramLock.h"
 #include "platform/qt/services/QtSettingsStore.h"
+#include "platform/qt/services/SystemClock.h"
 #include "platform/qt/windows/Fonts.h"
 #include "platform/qt/windows/QtMessageBox.h"
 #include "platform/qt/windows/QtPaneltroveConfigView.h"
@@ -84,7 +86,7 @@ protected:
         window = std::make_unique<QtPaneltroveConfigView>();
         form = std::make_unique<PaneltroveConfigForm>(
             PaneltroveConfigForm::Services{
-                conf, files, messages, {files, listing, drives, messages}},
+                conf, files, messages, lock, clock, {files, listing, drives, messages}},
             *window);
         window->Connect(*form);
         form->Form_Load();
@@ -172,6 +174,8 @@ protected:
     DirListing listing{files};
     PosixDrives drives{files};
     QtMessageBox messages;
+    PosixProgramLock lock;
+    SystemClock clock;
     std::unique_ptr<QtPaneltroveConfigView> window;
     std::unique_ptr<PaneltroveConfigForm> form;
     std::vector<Shown> shown;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +266,40 @@ TEST_F(LinuxScan, AHistoryWriteThatFailsHalfWayKeepsTheOldOneAndLeavesNoTemporar
 TEST_F(LinuxScan, AMissingSourceFolderListsNothing) {
     EXPECT_THAT(Listed(root + "/none"), IsEmpty());
     EXPECT_EQ(result, "0");
+}
+
+// Entries whose full path the system cannot open (PATH_MAX bytes or more) are left out of
+// the listing: a picture path one byte past the limit is never picked, and a folder
+// there is not opened (which would end the scan with an error box); one byte less is
+// listed.
+TEST_F(LinuxScan, PathsTheSystemCannotOpenAreLeftOut) {
+    constexpr std::size_t kDeep = 3900;
+    std::string deep = root + "/pics";
+    while (kDeep - deep.size() > 256) deep += "/" + std::string(200, 'd');
+    deep += "/" + std::string(kDeep - deep.size() - 1, 'e');
+    ASSERT_EQ(deep.size(), kDeep);
+    fs::create_directories(deep);
+    // Named relative to the deep folder: their full paths are too long to be named at all.
+    const int at = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    auto nameOfLength = [&](std::size_t full) {
+        return std::string(full - kDeep - 1 - 4, 'p') + ".jpg";
+    };
+    const std::string fits = nameOfLength(PATH_MAX - 1), tooLong = nameOfLength(PATH_MAX);
+    for (const std::string& name : {fits, tooLong}) {
+        ::close(::openat(at, name.c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+    const std::string folderName(PATH_MAX - kDeep, 'f');
+    ASSERT_EQ(::mkdirat(at, folderName.c_str(), 0755), 0);
+    const int sub = ::openat(at, folderName.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(::openat(sub, "inside.jpg", O_WRONLY | O_CREAT, 0644));
+    ::close(sub);
+    ::close(at);
+
+    EXPECT_THAT(Listed(root + "/pics"),
+                UnorderedElementsAre(deep.substr(root.size()) + "/" + fits));
+    EXPECT_EQ(result, "1");
+    EXPECT_THAT(messages.shown, IsEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The settings file on Linux, for real: files as a person writes them by hand, values the
 // configuration tool saves, and files that earlier versions wrote through QSettings, in a
 // temporary configuration folder.
+#include <glib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,11 +10,16 @@
 
 #include <QSettings>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
+#include "platform/qt/services/IniRegistry.h"
 #include "platform/qt/services/QtSettingsStore.h"
+#include "shared/Text.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempFolder.h"
 
@@ -217,6 +223,20 @@ TEST_F(SettingsFile, ASaveChangesOnlyTheLineOfItsKey) {
     EXPECT_EQ(store.Get(kApp, "", "top", ""), "1");
 }
 
+// A file that cannot be read for a section header without its "]": the save mends the
+// header and keeps every other line, so the next reading finds the saved values and the
+// ones that were there.
+TEST_F(SettingsFile, ASaveMendsABrokenSectionHeader) {
+    Write("; mine\n[FileListConf  \nSourceDir=/home/me/pics\n[Other\nk=v\n");
+    EXPECT_EQ(ErrorOf([&] { Get("SourceDir"); }), kBadFileNameOrNumber);
+    store.Save(kApp, kSection, "TileMode", "2");
+    EXPECT_EQ(Text(),
+              "; mine\n[FileListConf]  \nSourceDir=/home/me/pics\nTileMode=2\n[Other]\nk=v\n");
+    EXPECT_EQ(Get("SourceDir"), "/home/me/pics");
+    EXPECT_EQ(Get("TileMode"), "2");
+    EXPECT_EQ(Get("k", "Other"), "v");
+}
+
 TEST_F(SettingsFile, ASaveReplacesTheFileInOneStepAndKeepsItsLinkAndPermissions) {
     const fs::path target = fs::path(root) / "dotfiles/Paneltrove.ini";
     fs::create_directories(target.parent_path());
@@ -263,6 +283,105 @@ TEST_F(SettingsFile, TwoProcessesSavingAtOnceKeepBothKeys) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(Get("SourceDir"), "/dir, " + std::to_string(kSaves - 1));
     EXPECT_EQ(Get("TileMode"), std::to_string(kSaves - 1));
+}
+
+// What is no settings file a person writes is never read, nor waited on: a FIFO (which
+// would block the read for ever), a link to an endless device, a file past the size
+// bound. Reading and saving both raise the error that names the file; a file at the
+// bound is read.
+TEST_F(SettingsFile, OnlyARegularFileOfSaneSizeIsReadOrSaved) {
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string line = "[FileListConf]\nTileMode=2\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool readable;
+    } rows[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, false},
+        {"one byte past the bound",
+         [&] { Write(line + std::string(kMaxSettingsBytes - line.size() + 1, ';')); }, false},
+        {"at the bound", [&] { Write(line + std::string(kMaxSettingsBytes - line.size(), ';')); },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove(path);
+        row.make();
+        if (row.readable) {
+            EXPECT_EQ(Get("TileMode"), "2");
+            continue;
+        }
+        for (const auto& access : std::vector<std::function<void()>>{
+                 [&] { Get("TileMode"); }, [&] { store.Save(kApp, kSection, "TileMode", "1"); }}) {
+            std::string description;
+            EXPECT_EQ(ErrorOf(access, &description), kPathFileAccessError);
+            EXPECT_THAT(description, ::testing::HasSubstr(path));
+        }
+    }
+}
+
+// The registry store's file as the earlier reader (GLib's key files) wrote it reads back
+// exactly through the settings file's reader: the changer's values, a path with its
+// backslashes, text that is no ASCII, and what else a person kept there.
+TEST_F(SettingsFile, RegistryFilesOfTheEarlierReaderReadBackExactly) {
+    const std::string file = root + "/Paneltrove/Registry.ini";
+    fs::create_directories(root + "/Paneltrove");
+    const struct {
+        const char* group;
+        const char* name;
+        const char* value;
+    } rows[] = {
+        {"HKEY_CURRENT_USER\\Control Panel\\desktop", "TileWallpaper", "1"},
+        {"HKEY_CURRENT_USER\\Control Panel\\desktop", "WallpaperStyle", ""},
+        {"HKEY_CURRENT_USER\\Control Panel\\desktop", "Wallpaper", "C:\\Windows\\壁紙.bmp"},
+        {"HKEY_CURRENT_USER\\Software\\Mine", "Note", "a=b; #c, d"},
+        {"HKEY_CURRENT_USER\\Software\\Mine", "Inner", "two  spaces"},
+    };
+    std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> kf(g_key_file_new(), g_key_file_free);
+    ASSERT_TRUE(g_key_file_load_from_data(kf.get(), "# kept by hand\n", -1,
+                                          G_KEY_FILE_KEEP_COMMENTS, nullptr));
+    for (const auto& row : rows) g_key_file_set_string(kf.get(), row.group, row.name, row.value);
+    ASSERT_TRUE(g_key_file_save_to_file(kf.get(), file.c_str(), nullptr));
+
+    IniRegistry registry(file);
+    for (const auto& row : rows) {
+        const std::string subkey =
+            std::string(row.group).substr(std::strlen("HKEY_CURRENT_USER\\"));
+        EXPECT_EQ(registry.ReadText(subkey, row.name), row.value) << row.name;
+        EXPECT_EQ(registry.ReadText(UpperCase(subkey), UpperCase(row.name)), row.value) << row.name;
+    }
+    // A write changes its value's line only.
+    std::ifstream in(file, std::ios::binary);
+    std::string before((std::istreambuf_iterator<char>(in)), {});
+    RegistryKey key = 0;
+    ASSERT_EQ(registry.CreateKey(kHkeyCurrentUser, "control panel\\DESKTOP", key), 0);
+    ASSERT_EQ(registry.SetValueEx(key, "tilewallpaper", 0, kRegSz, "0", 2), 0);
+    registry.CloseKey(key);
+    std::ifstream after(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(after)), {});
+    before.replace(before.find("TileWallpaper=1"), 15, "TileWallpaper=0");
+    EXPECT_EQ(text, before);
+}
+
+// Bytes that are not UTF-8 (a folder name from an old Latin-1 disk) go in and come out of
+// both stores byte for byte, and a save of another key keeps them as they were written.
+TEST_F(SettingsFile, BytesThatAreNotUtf8RoundTripExactlyThroughBothStores) {
+    const std::string latin1 = "/media/caf\xE9/\xFF\xFE";
+    store.Save(kApp, kSection, "SourceDir", latin1);
+    EXPECT_EQ(Get("SourceDir"), latin1);
+    Write("[FileListConf]\nSourceDir=" + latin1 + "\n");
+    store.Save(kApp, kSection, "TileMode", "2");
+    EXPECT_EQ(Text(), "[FileListConf]\nSourceDir=" + latin1 + "\nTileMode=2\n");
+
+    IniRegistry registry(root + "/Paneltrove/Registry.ini");
+    RegistryKey key = 0;
+    ASSERT_EQ(registry.CreateKey(kHkeyCurrentUser, "Control Panel\\desktop", key), 0);
+    EXPECT_EQ(registry.SetValueEx(key, "Wallpaper", 0, kRegSz, latin1,
+                                  static_cast<std::uint32_t>(latin1.size() + 1)),
+              0);
+    registry.CloseKey(key);
+    EXPECT_EQ(registry.ReadText("Control Panel\\desktop", "Wallpaper"), latin1);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ public:
     void SetDirText(const std::string& text) override { dirText = text; }
     bool OptionSelected(ConfigOption option) override { return selected == option; }
     void SelectOption(ConfigOption option) override { selected = option; }
+    bool EachMonitorChecked() override { return eachMonitor; }
+    void SetEachMonitorChecked(bool checked) override { eachMonitor = checked; }
     std::unique_ptr<DialogView> NewDialog() override {
         ++dialogsMade;
         return std::make_unique<FakeDialogView>(chooser);
@@ -66,6 +68,7 @@ public:
     FakeDialogView::Script chooser;  // the user's part in the next chooser opened
     int dialogsMade = 0;
     bool closed = false;
+    bool eachMonitor = false;  // unchecked, as the window is made
 };
 
 }  // namespace pt::fake

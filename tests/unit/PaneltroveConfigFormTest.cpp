@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include "config/ConfigTool.h"
+#include "shared/ProgramLockWait.h"
 #include "tests/fake/FakeDrives.h"
 #include "tests/fake/FakePlatform.h"
 #include "tests/support/Rows.h"
@@ -13,11 +15,13 @@
 namespace pt {
 namespace {
 
+using fake::FakeClock;
 using fake::FakeConfigView;
 using fake::FakeDialogView;
 using fake::FakeDrives;
 using fake::FakeFileSystem;
 using fake::FakeMessageBox;
+using fake::FakeProgramLock;
 using fake::FakeSettings;
 using fake::P;
 using fake::ShownMessage;
@@ -40,8 +44,10 @@ protected:
     FakeFileSystem files;
     FakeDrives drives{files};
     FakeMessageBox messages;
+    FakeProgramLock lock{files};
+    FakeClock clock;
     FakeConfigView view;
-    ConfigTool tool{{files, store, drives, messages}};
+    ConfigTool tool{{files, store, drives, messages, lock, clock}};
     WallConf& conf = tool.conf;
     PaneltroveConfigForm form = tool.Form(view);
 };
@@ -62,7 +68,7 @@ TEST_P(ConfigFormLoad, SelectsOnlyTheExactModesAndElseKeepsTiled) {
     if (GetParam().storedMode) store.values[kTileModeKey] = *GetParam().storedMode;
     form.Form_Load();
     EXPECT_EQ(view.selected, GetParam().selected);
-    EXPECT_THAT(store.log, ElementsAre("get SourceDir", "get TileMode"));
+    EXPECT_THAT(store.log, ElementsAre("get SourceDir", "get TileMode", "get EachMonitor"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConfigFormLoad,
@@ -116,6 +122,35 @@ TEST_F(ConfigFormTest, SaveStoresTheTextAsTypedThenTheSelectedMode) {
     EXPECT_EQ(store.values.at(kTileModeKey), "2");  // kept when no option is selected
 }
 
+// A stored folder that the text box cannot show as it is (bytes of an old Latin-1 disk's
+// name): a save that leaves the text box as loaded writes the stored bytes back; a path
+// typed or chosen instead is saved as it stands.
+TEST_F(ConfigFormTest, SaveKeepsTheStoredFolderWhileTheTextBoxShowsWhatWasLoaded) {
+    // Shows every byte past ASCII as U+FFFD, as a text box shows bytes that are not UTF-8.
+    struct LossyView : FakeConfigView {
+        void SetDirText(const std::string& text) override {
+            dirText.clear();
+            for (char c : text)
+                dirText +=
+                    static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
+        }
+    } lossy;
+    const std::string stored = P("/media/caf\xE9");
+    store.values[kSourceDirKey] = stored;
+    PaneltroveConfigForm shown = tool.Form(lossy);
+    shown.Form_Load();
+    ASSERT_NE(lossy.dirText, stored);
+
+    lossy.selected = ConfigOption::Opt_enl;
+    shown.SAVE_CMD_Click();
+    EXPECT_EQ(store.values.at(kSourceDirKey), stored);
+    EXPECT_EQ(store.values.at(kTileModeKey), "2");
+
+    lossy.dirText = P("/media/typed");
+    shown.SAVE_CMD_Click();
+    EXPECT_EQ(store.values.at(kSourceDirKey), P("/media/typed"));
+}
+
 TEST_F(ConfigFormTest, ClearDeletesTheHistoryAndSaysDone) {
     files.AddFile(HistoryPath(), "a\t00000000000000\r\n");
     form.Clear_CMD_Click();
@@ -138,10 +173,48 @@ TEST_F(ConfigFormTest, AHistoryThatStaysIsReportedInsteadOfDone) {
                     ShownMessage{"locked by another program", "PaneltroveConfiguration"}));
 }
 
+// The clear holds the changer's run lock: while a run holds it the clear waits a few
+// seconds, still handling the window's events (a second click then does nothing), and
+// deletes nothing when the run goes on; a run that ends meanwhile lets the clear go on.
+TEST_F(ConfigFormTest, ClearWaitsForARunAndDeletesNothingWhileItHoldsTheLock) {
+    const std::string history = HistoryPath();
+    files.AddFile(history, "a\t00000000000000\r\n");
+    const std::string lockPath = files.programFolder + kSep + "Paneltrove.lock";
+    auto run = std::make_unique<FakeProgramLock>(files);
+    ASSERT_TRUE(run->TryAcquire(lockPath));
+
+    clock.onSleep = [&] { form.Clear_CMD_Click(); };  // clicked again while it waits
+    form.Clear_CMD_Click();
+    EXPECT_TRUE(files.Exists(history));
+    std::uint32_t waited = 0;
+    for (std::uint32_t ms : clock.slept) waited += ms;
+    EXPECT_EQ(waited, kClearLockWait);
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{kRunLockBusy, "PaneltroveConfiguration"}));
+
+    // The run ends during the next wait: the history goes, and the lock is let go again.
+    messages.shown.clear();
+    clock.onSleep = [&] { run.reset(); };
+    form.Clear_CMD_Click();
+    EXPECT_FALSE(files.Exists(history));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Done", "PaneltroveConfiguration"}));
+    EXPECT_TRUE(FakeProgramLock(files).TryAcquire(lockPath));
+}
+
+// A lock file that cannot be made keeps no run out either: the clear goes on.
+TEST_F(ConfigFormTest, ALockFileThatCannotBeMadeDoesNotKeepTheHistory) {
+    files.AddFile(HistoryPath(), "x");
+    files.FailOn(files.programFolder + kSep + "Paneltrove.lock", RuntimeError(kPermissionDenied),
+                 "lock");
+    form.Clear_CMD_Click();
+    EXPECT_FALSE(files.Exists(HistoryPath()));
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Done", "PaneltroveConfiguration"}));
+}
+
 TEST_F(ConfigFormTest, AtARootTheHistoryPathHasASecondSeparator) {
     files.programFolder = P("/");
     form.Clear_CMD_Click();
-    EXPECT_THAT(files.log, ElementsAre("delete " + P("//Paneltrove.db")));
+    EXPECT_THAT(files.log,
+                ElementsAre("lock " + P("//Paneltrove.lock"), "delete " + P("//Paneltrove.db")));
 }
 
 TEST_F(ConfigFormTest, CloseUnloadsAndEndsWithoutSaving) {

@@ -5,10 +5,12 @@
 #include "config/ConfigTool.h"
 #include "config/Dialog.h"
 #include "platform/win32/RegistrySettingsStore.h"
+#include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32DialogView.h"
 #include "platform/win32/Win32Drives.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32PaneltroveConfigView.h"
+#include "platform/win32/Win32ProgramLock.h"
 #include "tests/win32/ViewTesting.h"
 
 namespace pt::win32::testing {
@@ -28,8 +30,10 @@ protected:
     RegistrySettingsStore store{api, "Software\\" + settingsRoot};
     Win32Drives drives{api};
     Win32MessageBox messages{api};
+    Win32ProgramLock lock{api};
+    Win32Clock clock{api};
     Win32PaneltroveConfigView window{api};
-    ConfigTool tool{{files, store, drives, messages}};
+    ConfigTool tool{{files, store, drives, messages, lock, clock}};
     WallConf& conf = tool.conf;
     DirListing& listing = tool.listing;
     PaneltroveConfigForm form = tool.Form(window);

@@ -118,8 +118,8 @@ std::vector<std::string> ListTexts(HWND list, UINT count, UINT get) {
 }
 
 TEST_F(Win32ConfigViews, TheChooserIsOwnedPlacedAndListsDrivesAndFolders) {
-    MakeFolder(temp.path() + "\\b");
-    MakeFolder(temp.path() + "\\a");
+    // Kanji after the Latin letters; "x¥y" left out, not shown as "x\y".
+    for (const char* name : {"写真", "b", "x¥y", "a"}) MakeFolder(temp.path() + "\\" + name);
     Win32DialogView view(api, window.hwnd());
     HWND d = view.hwnd();
     EXPECT_EQ(ClassOf(d), L"Dialog");
@@ -147,15 +147,15 @@ TEST_F(Win32ConfigViews, TheChooserIsOwnedPlacedAndListsDrivesAndFolders) {
 
     HWND folderList = ::GetDlgItem(d, kDirList);
     std::vector<std::string> rows = ListTexts(folderList, LB_GETCOUNT, LB_GETTEXT);
-    ASSERT_GE(rows.size(), 3u);
+    ASSERT_GE(rows.size(), 4u);
     EXPECT_EQ(rows.front(), temp.path().substr(0, 3));
-    EXPECT_THAT(std::vector<std::string>(rows.end() - 2, rows.end()),
-                ::testing::ElementsAre("a", "b"));
-    const int open = static_cast<int>(rows.size()) - 3;
+    EXPECT_THAT(std::vector<std::string>(rows.end() - 3, rows.end()),
+                ::testing::ElementsAre("a", "b", "写真"));
+    const int open = static_cast<int>(rows.size()) - 4;
     EXPECT_EQ(::SendMessageW(folderList, LB_GETCURSEL, 0, 0), open);
 
     // A double click on "b" opens it.
-    ::SendMessageW(folderList, LB_SETCURSEL, rows.size() - 1, 0);
+    ::SendMessageW(folderList, LB_SETCURSEL, rows.size() - 2, 0);
     ::SendMessageW(d, WM_COMMAND, MAKEWPARAM(kDirList, LBN_DBLCLK),
                    reinterpret_cast<LPARAM>(folderList));
     EXPECT_EQ(logic.DirPath(), temp.path() + "\\b");

@@ -232,6 +232,22 @@ TEST_F(Win32DrivesTest, AFolderOpensWithItsVisibleSubFoldersSorted) {
     EXPECT_EQ(drives.OpenFolder("C:\\").path, "C:\\");
 }
 
+TEST_F(Win32DrivesTest, NamesTheCodePageCannotHoldAreLeftOutAndTheRestSortAsTheSystemSorts) {
+    // "x¥y" would come back from the ANSI functions as "x\y" and "Café" as "Cafe": other
+    // folders. Kana and kanji come after the Latin letters, as in the system's lists, not
+    // before them as their lead bytes would put them.
+    for (const char* name :
+         {"x¥y", "Café", "naïve", "한글", "写真", "ｶﾒﾗ", "カメラ", "b", "A", "zoo", "Cafe", "あ"}) {
+        MakeFolder(At(name));
+    }
+    const OpenedFolder opened = drives.OpenFolder(temp.path());
+    EXPECT_THAT(opened.subFolders,
+                ::testing::ElementsAre("A", "b", "Cafe", "zoo", "あ", "ｶﾒﾗ", "カメラ", "写真"));
+    for (const std::string& name : opened.subFolders) {
+        EXPECT_EQ(drives.OpenFolder(At(name)).path, At(name));
+    }
+}
+
 TEST_F(Win32DrivesTest, WhatIsNoFolderIsPathNotFound) {
     MakeFile(At("file"));
     EXPECT_EQ(ErrorOf([&] { drives.OpenFolder(At("missing")); }), kPathNotFound);

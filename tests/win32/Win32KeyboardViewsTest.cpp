@@ -139,6 +139,40 @@ TEST_F(Win32Keyboard, InTheChooserTabGoesRoundItsControlsAndEnterClicksTheFocuse
     EXPECT_EQ(window.DirText(), temp.path());
     EXPECT_EQ(::FindWindowW(L"Dialog", nullptr), nullptr);
     EXPECT_TRUE(shown.empty());
+    // The focus is back on Cmd_ref, so that Enter opens the chooser again at once.
+    EXPECT_EQ(Focused(), "Cmd_ref");
+}
+
+TEST_F(Win32Keyboard, AfterAMessageBoxClosesTheFocusIsBackOnTheControlThatHadIt) {
+    // Real boxes, owned by the window in front as the program's boxes are; each is
+    // answered with Enter once it is up.
+    Win32MessageBox::SetResponder([this](const std::string& text, const std::string& title) {
+        shown.push_back(title + ": " + text);
+        ::MessageBoxW(::GetActiveWindow(), W(text).c_str(), W(title).c_str(), MB_OK);
+    });
+    std::vector<HWND> answered;
+    onTick = [&] {
+        HWND box = ::GetForegroundWindow();
+        wchar_t name[16] = {};
+        ::GetClassNameW(box, name, 16);
+        if (std::wstring(name) != L"#32770" || !::IsWindowVisible(box)) return;
+        if (std::find(answered.begin(), answered.end(), box) != answered.end()) return;
+        answered.push_back(box);
+        Send({VK_RETURN});
+    };
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, Tick);
+    Tabs(5);
+    ASSERT_EQ(Focused(), "Clear_CMD");
+    Press(api, {VK_RETURN});  // returns when the box has closed
+    EXPECT_EQ(Focused(), "Clear_CMD");
+    Press(api, {VK_SPACE});
+    PumpUntil([&] { return answered.size() == 2 && ::GetForegroundWindow() == window.hwnd(); });
+    EXPECT_EQ(Focused(), "Clear_CMD");
+    ::KillTimer(nullptr, timer);
+    onTick = nullptr;
+    EXPECT_EQ(answered.size(), 2u);
+    EXPECT_THAT(shown,
+                ElementsAre("PaneltroveConfiguration: Done", "PaneltroveConfiguration: Done"));
 }
 
 TEST_F(Win32ConfigViews, Text1IsDrawnBoldOnMonitorsOfAHigherDpi) {

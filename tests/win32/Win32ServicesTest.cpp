@@ -117,6 +117,42 @@ TEST_F(ClassicSettingsKey, ValuesStoredBeforeAreFoundAndOnlyTextCounts) {
     EXPECT_EQ(ErrorOf([&] { store.Get(app, "FileListConf", "Number", "x"); }), kTypeMismatch);
 }
 
+TEST_F(ClassicSettingsKey, TextStoredByOtherMeansIsReadExactlyOrRefused) {
+    // As regedit or a .reg file stores it: UTF-16, whatever the code page holds.
+    struct Case {
+        const wchar_t* stored;
+        const char* read;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {L"C:\\写真\\ｶﾒﾗ", "C:\\写真\\ｶﾒﾗ"},
+        {L"C:\\naïve", nullptr},  // not read as "C:\naive", another folder
+        {L"C:\\x¥y", nullptr},    // not read as "C:\x\y"
+        {L"C:\\한글", nullptr},   // not read as "C:\??"
+    };
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, Key().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (const Case& c : cases) {
+        const std::wstring text = c.stored;
+        ::RegSetValueExW(key, L"SourceDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+        if (c.read) {
+            EXPECT_EQ(store.Get(app, "FileListConf", "SourceDir", "x"), c.read);
+        } else {
+            EXPECT_EQ(ErrorOf([&] { store.Get(app, "FileListConf", "SourceDir", "x"); }),
+                      kBadFileNameOrNumber)
+                << U(text);
+        }
+    }
+    // A value stored without its terminator ends where the value ends.
+    const wchar_t bare[] = {L'C', L':', L'\\', L'写'};
+    ::RegSetValueExW(key, L"SourceDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(bare),
+                     sizeof bare);
+    ::RegCloseKey(key);
+    EXPECT_EQ(store.Get(app, "FileListConf", "SourceDir", "x"), "C:\\写");
+}
+
 class Win32Object : public ::testing::Test {
 protected:
     std::string At(const std::string& rel) { return temp.path() + "\\" + rel; }

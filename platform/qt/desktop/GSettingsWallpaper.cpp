@@ -35,6 +35,8 @@ const char* OptionsFor(Placement placement) {
             return "wallpaper";
         case Placement::kStretched:
             return "stretched";
+        case Placement::kSpanned:
+            return "spanned";
         case Placement::kNone:
             break;
     }

@@ -93,7 +93,7 @@ std::int32_t LinuxDesktop::Fail(std::string desktop, std::string answer) {
     return 0;
 }
 
-std::int32_t LinuxDesktop::SystemParametersInfo(std::uint32_t action, std::uint32_t,
+std::int32_t LinuxDesktop::SystemParametersInfo(std::uint32_t action, std::uint32_t param,
                                                 const std::string& path, std::uint32_t) {
     last_ = {};
     if (action != kSpiSetDeskWallpaper) {
@@ -107,8 +107,10 @@ std::int32_t LinuxDesktop::SystemParametersInfo(std::uint32_t action, std::uint3
         return Fail("", answer);
     }
     const Placement placement =
-        PlacementFrom(registry_.ReadText(kDesktopSubkey, kTileWallpaperValue).value_or(""),
-                      registry_.ReadText(kDesktopSubkey, kWallpaperStyleValue).value_or(""));
+        param == kComposedWallpaper
+            ? Placement::kSpanned
+            : PlacementFrom(registry_.ReadText(kDesktopSubkey, kTileWallpaperValue).value_or(""),
+                            registry_.ReadText(kDesktopSubkey, kWallpaperStyleValue).value_or(""));
 
     std::string file = path;
     if (setter->Form() != FileForm::kAsGiven) {

@@ -20,6 +20,8 @@ const char* ModeFor(Placement placement) {
             return "tile";
         case Placement::kStretched:
             return "stretch";
+        case Placement::kSpanned:
+            return "screen";
         case Placement::kNone:
             break;
     }

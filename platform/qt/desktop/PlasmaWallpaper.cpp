@@ -30,6 +30,7 @@ std::string PlasmaScript(const std::string& imageUri, Placement placement) {
             fill = "6";
             break;
         case Placement::kTiled:
+        case Placement::kSpanned:
             fill = "3";
             break;
         case Placement::kStretched:

@@ -11,6 +11,7 @@ constexpr int kTimeoutMs = 10000;
 const char* ModeFor(Placement placement) {
     switch (placement) {
         case Placement::kTiled:
+        case Placement::kSpanned:
             return "tile";
         case Placement::kStretched:
             return "stretch";

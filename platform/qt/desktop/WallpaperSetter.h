@@ -10,6 +10,8 @@ enum class Placement {
     kCentred,
     kTiled,
     kStretched,
+    kSpanned,  // one picture over every monitor's bounding box, as it is (each monitor's
+               // own picture already in its place, laid out for tiling from the origin)
 };
 
 // The placement that the registry values TileWallpaper and WallpaperStyle give, read as

@@ -241,7 +241,7 @@ SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement)
     StripPainter painter(c, screen->root_depth,
                          setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST);
     bool drawn = true;
-    if (placement == Placement::kTiled) {
+    if (placement == Placement::kTiled || placement == Placement::kSpanned) {
         // One tile, as much of the picture as the root shows, repeated by the server from
         // the root's corner.
         const QRect tile = QRect(QPoint(0, 0), picture).intersected(rootArea);

@@ -5,8 +5,9 @@
 // the server (a number kept in a file could name another program's after a restart).
 // The picture is drawn on each monitor centred on black (cut at the monitor's edges when
 // larger) or stretched over it, or tiled from the root's top left corner over the whole
-// root; none given is centred (a plain X11 desktop keeps no placement of its own). It is
-// drawn a strip at a time, only the parts of it that show read from the bitmap.
+// root (as is a spanned picture, laid out over every monitor already); none given is centred (a
+// plain X11 desktop keeps no placement of its own). It is drawn a strip at a time, only the parts
+// of it that show read from the bitmap.
 #pragma once
 
 #include "platform/qt/desktop/WallpaperSetter.h"

@@ -28,6 +28,8 @@ int StyleFor(Placement placement) {
             return 2;
         case Placement::kStretched:
             return 3;
+        case Placement::kSpanned:
+            return 6;  // spanning screens
         case Placement::kNone:
             break;
     }

@@ -1,11 +1,15 @@
 // PaneltroveConfig on Linux: the configuration window over the Linux services. It reads
 // no arguments.
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "config/ConfigTool.h"
 #include "platform/qt/services/PosixDrives.h"
 #include "platform/qt/services/PosixFileSystem.h"
+#include "platform/qt/services/PosixProgramLock.h"
 #include "platform/qt/services/QtSettingsStore.h"
+#include "platform/qt/services/SystemClock.h"
 #include "platform/qt/windows/Fonts.h"
 #include "platform/qt/windows/QtBoundary.h"
 #include "platform/qt/windows/QtMessageBox.h"
@@ -24,6 +28,17 @@ public:
     }
 };
 
+// Waiting that keeps the windows handling their events (the clear of the history waits
+// so for a run of the changer).
+class EventLoopClock : public pt::qt::SystemClock {
+public:
+    void Sleep(std::uint32_t milliseconds) override {
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(milliseconds), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -37,7 +52,9 @@ int main(int argc, char* argv[]) {
     pt::qt::QtSettingsStore store;
     pt::qt::PosixDrives drives(files);
     FrontWindowMessageBox messages;
-    pt::ConfigTool tool({files, store, drives, messages});
+    pt::qt::PosixProgramLock lock;
+    EventLoopClock clock;
+    pt::ConfigTool tool({files, store, drives, messages, lock, clock});
 
     pt::qt::QtPaneltroveConfigView window;
     pt::PaneltroveConfigForm form = tool.Form(window);

@@ -5,12 +5,14 @@
 #include "changer/Changer.h"
 #include "changer/RunLock.h"
 #include "platform/qt/desktop/LinuxDesktop.h"
+#include "platform/qt/desktop/LinuxMonitors.h"
 #include "platform/qt/services/DlLibraryLoader.h"
 #include "platform/qt/services/GmFallbackLoader.h"
 #include "platform/qt/services/IniRegistry.h"
 #include "platform/qt/services/PosixFileSystem.h"
 #include "platform/qt/services/PosixFileSystemObject.h"
 #include "platform/qt/services/PosixProgramLock.h"
+#include "platform/qt/services/QtMonitorPictures.h"
 #include "platform/qt/services/QtPictures.h"
 #include "platform/qt/services/QtSettingsStore.h"
 #include "platform/qt/services/SystemClock.h"
@@ -43,6 +45,8 @@ int main(int, char** argv) {
     QtImageBox imageBox;  // what the start-up window's TmpImageBox holds
     IniRegistry registry;
     LinuxDesktop desktop(registry);
+    LinuxMonitors monitors;
+    QtMonitorPictures monitorPictures;
 
     // A second changer waits here for the one before it, before its window is made.
     PosixProgramLock programLock;
@@ -54,7 +58,8 @@ int main(int, char** argv) {
     QtMessageBox messages(&view);
 
     Changer changer({files, fileSystemObjects, store, clock, libraries, nullptr, pictureFiles,
-                     gdiplus, pictureFactory, imageBox, registry, desktop, messages});
+                     gdiplus, pictureFactory, imageBox, registry, desktop, messages, &monitors,
+                     &monitorPictures});
     PaneltroveForm form = changer.Form(view, runLock);
     view.OnActivate([&] { form.Form_Activate(); });
     view.OnStartTimer([&] {

@@ -1,10 +1,14 @@
 #include "platform/qt/services/IniRegistry.h"
 
-#include <glib.h>
-
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
-#include <memory>
+#include <vector>
+
+#include "platform/qt/services/IniText.h"
+#include "platform/qt/services/QtSettingsStore.h"
+#include "shared/RuntimeError.h"
 
 namespace pt::qt {
 
@@ -12,61 +16,68 @@ namespace {
 
 constexpr const char* kCurrentUser = "HKEY_CURRENT_USER";
 
-struct KeyFileFree {
-    void operator()(GKeyFile* f) const { g_key_file_free(f); }
-};
-using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
-
-struct StrvFree {
-    void operator()(gchar** v) const { g_strfreev(v); }
-};
-
-int ErrnoOf(const GError* error) {
-    if (error->domain != G_FILE_ERROR) return EIO;
-    switch (error->code) {
-        case G_FILE_ERROR_ACCES:
-        case G_FILE_ERROR_PERM:
-            return EACCES;
-        case G_FILE_ERROR_ROFS:
-            return EROFS;
-        case G_FILE_ERROR_NOSPC:
-            return ENOSPC;
-        case G_FILE_ERROR_NOENT:
-            return ENOENT;
-        case G_FILE_ERROR_NOTDIR:
-            return ENOTDIR;
-        default:
-            return EIO;
-    }
+// The errno value of a failed reading or writing of the file.
+int ErrnoOf(const RuntimeError& e) {
+    return e.number() == kPermissionDenied ? EACCES : EIO;
 }
 
 // Reads the file; a missing file is an empty store. Returns 0 or an errno value.
-int Load(const std::string& file, KeyFile& out) {
-    out.reset(g_key_file_new());
-    GError* error = nullptr;
-    if (g_key_file_load_from_file(out.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, &error)) {
+int Load(const std::string& file, std::string& text) {
+    try {
+        text = ReadSettingsFile(file, false).value_or("");
         return 0;
+    } catch (const RuntimeError& e) {
+        return ErrnoOf(e);
     }
-    const bool missing = error->domain == G_FILE_ERROR && error->code == G_FILE_ERROR_NOENT;
-    const int err = error->domain == G_KEY_FILE_ERROR ? EILSEQ : ErrnoOf(error);
-    g_error_free(error);
-    return missing ? 0 : err;
 }
 
-// The stored spelling of a group or key that equals `name` but for letter case, or `name`.
-std::string Spelled(gchar** names, const std::string& name) {
-    for (gchar** n = names; n && *n; ++n) {
-        if (g_ascii_strcasecmp(*n, name.c_str()) == 0) return *n;
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The stored spelling of a name that equals `name` but for letter case, or `name`.
+std::string Spelled(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names) {
+        if (SameIgnoringCase(n, name)) return n;
     }
     return name;
+}
+
+// A registry key's path as a section of the file: "\" parts the key's names, as "/" parts
+// a section's (the file writes either as "\").
+std::string SectionOf(const std::string& group) {
+    std::string section = group;
+    for (char& c : section) {
+        if (c == '\\') c = '/';
+    }
+    return section;
+}
+
+// The section and value name as the file spells them, whatever their letter case.
+std::pair<std::string, std::string> Located(const IniText& ini, const std::string& group,
+                                            const std::string& name) {
+    const std::string section = Spelled(ini.SectionNames(), SectionOf(group));
+    const std::string full = Spelled(ini.KeyNames(), section + "/" + name);
+    return {full.substr(0, section.size()), full.substr(section.size() + 1)};
 }
 
 bool Holdable(const std::string& text) {
     if (text.empty() || text.front() == ' ' || text.back() == ' ') return false;
     for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F || c == '[' || c == ']' || c == '=') return false;
+        if (c < 0x20 || c == 0x7F || c == '[' || c == ']' || c == '=' || c == '/') return false;
     }
-    return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+    return true;
+}
+
+// True when `byteCount` cuts text that is UTF-8 inside a character: no registry holds half
+// a character. (Bytes that are not UTF-8 at all are stored as they are.)
+bool CutsACharacter(const std::string& data, std::size_t byteCount) {
+    return byteCount < data.size() && (static_cast<unsigned char>(data[byteCount]) & 0xC0) == 0x80;
 }
 
 }  // namespace
@@ -99,37 +110,24 @@ std::int32_t IniRegistry::SetValueEx(RegistryKey key, const std::string& name,
     auto it = open_.find(key);
     if (it == open_.end()) return EBADF;
     if (reserved != 0 || type != kRegSz || !Holdable(name)) return EINVAL;
+    if (CutsACharacter(data, byteCount)) return EILSEQ;
     std::string text = data.substr(0, byteCount);
     text = text.substr(0, text.find('\0'));
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return EILSEQ;
 
-    KeyFile kf;
-    if (int err = Load(file_, kf)) return err;
-    std::unique_ptr<gchar*, StrvFree> groups(g_key_file_get_groups(kf.get(), nullptr));
-    const std::string group = Spelled(groups.get(), it->second);
-    std::unique_ptr<gchar*, StrvFree> keys(
-        g_key_file_get_keys(kf.get(), group.c_str(), nullptr, nullptr));
-    const std::string valueName = Spelled(keys.get(), name);
+    std::string before;
+    if (int err = Load(file_, before)) return err;
+    IniText ini(before);
+    const auto [section, valueName] = Located(ini, it->second, name);
     // A value that is already stored is not written again: most runs keep the placement,
     // and a write waits until the file is on the disk.
-    if (gchar* stored =
-            g_key_file_get_string(kf.get(), group.c_str(), valueName.c_str(), nullptr)) {
-        const bool same = text == stored;
-        g_free(stored);
-        if (same) return 0;
-    }
-    g_key_file_set_string(kf.get(), group.c_str(), valueName.c_str(), text.c_str());
+    if (ini.Value(section, valueName) == text) return 0;
+    ini.Set(section, valueName, text);
 
-    gchar* folder = g_path_get_dirname(file_.c_str());
-    const int made = g_mkdir_with_parents(folder, 0700);
-    const int mkdirErr = errno;
-    g_free(folder);
-    if (made != 0) return mkdirErr;
-    GError* error = nullptr;
-    if (!g_key_file_save_to_file(kf.get(), file_.c_str(), &error)) {
-        const int err = ErrnoOf(error);
-        g_error_free(error);
-        return err;
+    if (!QDir().mkpath(QFileInfo(QString::fromStdString(file_)).absolutePath())) return EACCES;
+    try {
+        WriteSettingsFile(file_, ini.text());
+    } catch (const RuntimeError& e) {
+        return ErrnoOf(e);
     }
     return 0;
 }
@@ -140,19 +138,11 @@ std::int32_t IniRegistry::CloseKey(RegistryKey key) {
 
 std::optional<std::string> IniRegistry::ReadText(const std::string& subkey,
                                                  const std::string& name) const {
-    KeyFile kf;
-    if (Load(file_, kf) != 0) return std::nullopt;
-    std::unique_ptr<gchar*, StrvFree> groups(g_key_file_get_groups(kf.get(), nullptr));
-    const std::string group = Spelled(groups.get(), std::string(kCurrentUser) + "\\" + subkey);
-    std::unique_ptr<gchar*, StrvFree> keys(
-        g_key_file_get_keys(kf.get(), group.c_str(), nullptr, nullptr));
-    if (!keys) return std::nullopt;
-    const std::string spelled = Spelled(keys.get(), name);
-    gchar* value = g_key_file_get_string(kf.get(), group.c_str(), spelled.c_str(), nullptr);
-    if (!value) return std::nullopt;
-    std::string text = value;
-    g_free(value);
-    return text;
+    std::string text;
+    if (Load(file_, text) != 0) return std::nullopt;
+    const IniText ini(text);
+    const auto [section, valueName] = Located(ini, std::string(kCurrentUser) + "\\" + subkey, name);
+    return ini.Value(section, valueName);
 }
 
 }  // namespace pt::qt

@@ -1,7 +1,8 @@
 // Registry text values on Linux: the current user's keys and values kept in an INI file
-// beside the settings ($XDG_CONFIG_HOME/Paneltrove/Registry.ini), one group per key
-// ("HKEY_CURRENT_USER\Control Panel\desktop"), readable and editable by hand. Status
-// numbers are errno values.
+// beside the settings ($XDG_CONFIG_HOME/Paneltrove/Registry.ini), one section per key
+// ("[HKEY_CURRENT_USER\Control Panel\desktop]"), readable and editable by hand, in the
+// settings file's own dialect (see IniText.h), read and replaced as the settings file is.
+// Status numbers are errno values.
 #pragma once
 
 #include <map>
@@ -20,11 +21,13 @@ public:
     explicit IniRegistry(std::string file) : file_(std::move(file)) {}
 
     // HKEY_CURRENT_USER and the keys this store opened are valid roots (EBADF for any
-    // other); EINVAL for a name the INI file cannot hold ("[", "]", "=", control characters).
+    // other); EINVAL for a name the INI file cannot hold ("[", "]", "=", "/", control
+    // characters, a space at either end).
     std::int32_t CreateKey(RegistryKey root, const std::string& subkey, RegistryKey& key) override;
     // Only registry text (kRegSz) is kept (EINVAL for other types); the text is what
-    // stands before the first NUL within the byte count. The file is replaced in one step,
-    // so an interrupted write leaves the earlier one; errno of that write otherwise. A
+    // stands before the first NUL within the byte count, byte for byte (also bytes that are
+    // not UTF-8; EILSEQ for a byte count that cuts a UTF-8 character). The file is replaced
+    // in one step, so an interrupted write leaves the earlier one; errno of that write otherwise. A
     // value stored already (the same text under the same names) leaves the file untouched.
     std::int32_t SetValueEx(RegistryKey key, const std::string& name, std::uint32_t reserved,
                             std::uint32_t type, const std::string& data,

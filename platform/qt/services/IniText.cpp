@@ -145,9 +145,13 @@ std::string UnescapedName(const std::string& text) {
 std::string EscapedName(const std::string& name) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (const QChar qc : QString::fromStdString(name)) {
-        const char16_t u = qc.unicode();
-        if (u == '/') {
+    const QString text = QString::fromStdString(name);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        // A space inside the name reads back as it is; one at either end would be trimmed.
+        if (u == ' ' && i > 0 && i + 1 < text.size()) {
+            out += ' ';
+        } else if (u == '/') {
             out += '\\';
         } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
                    u == '_' || u == '-' || u == '.') {
@@ -345,6 +349,34 @@ bool IniText::WellFormed() const {
         if (line.kind == Kind::kBrokenSection) return false;
     }
     return true;
+}
+
+std::vector<std::string> IniText::SectionNames() const {
+    std::vector<std::string> names;
+    for (const Line& line : Lines(text_)) {
+        if (line.kind == Kind::kSection || line.kind == Kind::kBrokenSection) {
+            names.push_back(line.name.empty() ? "" : line.name.substr(0, line.name.size() - 1));
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> IniText::KeyNames() const {
+    std::vector<std::string> names;
+    for (const Line& line : Lines(text_)) {
+        if (line.kind == Kind::kEntry) names.push_back(line.name);
+    }
+    return names;
+}
+
+void IniText::Repair() {
+    const std::vector<Line> lines = Lines(text_);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (it->kind != Kind::kBrokenSection) continue;
+        std::size_t at = it->end;
+        while (at > it->begin && Blank(text_[at - 1])) --at;
+        text_.insert(at, "]");
+    }
 }
 
 std::optional<std::string> IniText::Value(const std::string& section,

@@ -7,7 +7,8 @@
 // header "[name]", or "key=value" (a line that is none of these is ignored). The header
 // "[General]" (any letter case) holds keys that belong to no section, as in QSettings.
 // Names of sections and keys are QSettings' escaped names ("%XX", "%UXXXX", "\" for "/"),
-// compared exactly. When a key appears more than once, the last one counts.
+// compared exactly; a name is written with the characters other than letters, digits,
+// "_", "-", "." and inner spaces escaped. When a key appears more than once, the last one counts.
 //
 // A value is the text after the first "=", with the spaces and TABs at both of its ends
 // left out ("SourceDir = /home/me/pics" gives "/home/me/pics"); everything between is kept
@@ -24,6 +25,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pt::qt {
 
@@ -33,6 +35,17 @@ public:
 
     // False when a section header lacks its closing "]" (QSettings refused such a file).
     bool WellFormed() const;
+
+    // Gives each section header that lacks its closing "]" one after the last character of
+    // its name (before the spaces and TABs at the line's end), so that it heads the section
+    // it was read as; every other byte stays as it is.
+    void Repair();
+
+    // The names of the sections whose headers the text holds (without the keys' "/"; empty
+    // text for "[General]") and the full names of its keys ("section/key", or "key" for a
+    // key of no section), as they are spelled there, in the text's order.
+    std::vector<std::string> SectionNames() const;
+    std::vector<std::string> KeyNames() const;
 
     // The value of `key` in `section`, or nothing when the file does not hold it.
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -33,6 +34,22 @@ struct FdCloser {
     }
 };
 
+// The folder opened for listing, or none when there is nothing there. Raises the
+// path-not-found error (or the errno's) when it cannot be read.
+std::unique_ptr<DIR, DirCloser> OpenFolder(const std::string& folder) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir && errno != ENOENT && errno != ENOTDIR) throw ErrorFromErrno(errno, kPathNotFound);
+    return dir;
+}
+
+// The folder's next entry, or null at its end. Raises when the listing breaks off.
+const dirent* NextEntry(DIR* dir) {
+    errno = 0;
+    const dirent* e = readdir(dir);
+    if (!e && errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
+    return e;
+}
+
 bool NameMatches(const std::string& pattern, const char* name) {
     if (pattern.empty() || pattern == "*" || pattern == "*.*") return true;
     if (pattern.find_first_of("*?[") == std::string::npos) return pattern == name;
@@ -40,6 +57,23 @@ bool NameMatches(const std::string& pattern, const char* name) {
 }
 
 }  // namespace
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+int CreateTemporaryFile(const std::string& folder, std::string& path, mode_t mode) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        path = JoinPath(folder == "/" ? "" : folder, TemporaryFileName(TemporaryNumber()));
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) throw ErrorFromErrno(errno, kPathNotFound);
+    }
+    throw RuntimeError(kFileAlreadyExists);
+}
 
 std::int32_t AttributesOf(std::string_view name, mode_t mode) {
     std::int32_t a = kAttrNormal;
@@ -76,14 +110,10 @@ void PosixFileSystem::ListEach(const std::string& pattern, ListingVisitor& visit
     const std::string namePattern =
         slash == std::string::npos ? pattern : pattern.substr(slash + 1);
 
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    const std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
     if (!dir) {
-        // Nothing there: no entries.
-        if (errno == ENOENT || errno == ENOTDIR) {
-            visitor.Enter({});
-            return;
-        }
-        throw ErrorFromErrno(errno, kPathNotFound);
+        visitor.Enter({});  // nothing there: no entries
+        return;
     }
     struct stat st;
     FolderId id;
@@ -92,17 +122,17 @@ void PosixFileSystem::ListEach(const std::string& pattern, ListingVisitor& visit
     }
     if (!visitor.Enter(id)) return;
     const int fd = dirfd(dir.get());
-    for (;;) {
-        errno = 0;
-        const dirent* e = readdir(dir.get());
-        if (!e) {
-            if (errno != 0) throw ErrorFromErrno(errno, kPathNotFound);
-            return;
-        }
+    // An entry's full path is the folder, a separator and its name; the system opens no
+    // path of PATH_MAX bytes or more.
+    const std::size_t folderBytes = folder == "/" ? 1 : folder.size() + 1;
+    while (const dirent* e = NextEntry(dir.get())) {
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         const std::string_view nameView(name);
-        if (!NameFitsHistory(nameView) || !NameMatches(namePattern, name)) continue;
+        if (!NameFitsHistory(nameView) || folderBytes + nameView.size() >= PATH_MAX ||
+            !NameMatches(namePattern, name)) {
+            continue;
+        }
         // The entry's type usually comes with the listing; only links and file systems
         // that do not report it need a look at the entry itself. Only folders and
         // regular files are listed: a FIFO, socket or device (or a link to one, or a link
@@ -126,6 +156,22 @@ void PosixFileSystem::ListEach(const std::string& pattern, ListingVisitor& visit
             visitor.Take(nameView, AttributesOf(nameView, mode | S_IWUSR));
         }
     }
+}
+
+std::vector<std::string> PosixFileSystem::DanglingLinks(const std::string& folder) {
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
+    if (!dir) return names;
+    const int fd = dirfd(dir.get());
+    while (const dirent* e = NextEntry(dir.get())) {
+        if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode) &&
+            ::fstatat(fd, e->d_name, &st, 0) != 0 && errno == ENOENT) {
+            names.emplace_back(e->d_name);
+        }
+    }
+    return names;
 }
 
 void PosixFileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {
@@ -163,17 +209,8 @@ void PosixFileSystem::ReplaceTextFileInPieces(const std::string& path, const Tex
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
         throw RuntimeError(kPermissionDenied);
     }
-    const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
-        temp = JoinPath(folder == "/" ? "" : folder, TemporaryFileName(TemporaryNumber()));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) throw ErrorFromErrno(errno, kPathNotFound);
-    }
-    if (fd < 0) throw RuntimeError(kFileAlreadyExists);
+    const int fd = CreateTemporaryFile(FolderOf(path), temp, 0600);
     try {
         // Written as the pieces come: one write of a whole long text costs several times
         // the writes of its pieces.

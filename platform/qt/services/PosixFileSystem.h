@@ -11,6 +11,18 @@ namespace pt::qt {
 // read-only = no owner write bit; folder = a folder or a link to one.
 std::int32_t AttributesOf(std::string_view name, mode_t mode);
 
+// Makes a new file, open for writing, under a temporary name (TemporaryFileName) in
+// `folder`, with the permission bits `mode` (less the umask): never an entry that is
+// there already, and never through a link (O_CREAT | O_EXCL | O_NOFOLLOW), so that a
+// file put in place of another by renaming it over the name replaces a link itself
+// rather than what it points to. Its descriptor; `path` is set to its path. Raises a
+// RuntimeError when no such file can be made (a folder that is not there: the
+// path-not-found error).
+int CreateTemporaryFile(const std::string& folder, std::string& path, mode_t mode);
+
+// The folder part of a path ("." for a bare name, "/" for a name in the root).
+std::string FolderOf(const std::string& path);
+
 class PosixFileSystem : public FileSystem {
 public:
     // Folders and regular files only, links followed; names matched by fnmatch (letter
@@ -18,6 +30,8 @@ public:
     DirectoryContents List(const std::string& pattern) override;
     // Straight from the directory reads.
     void ListEach(const std::string& pattern, ListingVisitor& visitor) override;
+    // Symbolic links whose target stat cannot find.
+    std::vector<std::string> DanglingLinks(const std::string& folder) override;
     void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
     void ReplaceTextFileInPieces(const std::string& path, const TextPieces& pieces) override;
     void DeleteFile(const std::string& path) override;

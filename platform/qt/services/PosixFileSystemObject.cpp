@@ -32,9 +32,12 @@ public:
 
     // Only the read-only bit can be kept on Linux: it is the owner's write permission.
     // Hidden and system follow from the name and the kind of entry and stay as they are.
+    // A link is the entry itself: what it points to is not this entry's to change, so a
+    // link raises the permission-denied error and nothing changes.
     void SetAttributes(std::int32_t value) override {
         struct stat st;
-        if (::stat(path_.c_str(), &st) != 0) throw ErrorFromErrno(errno);
+        if (::lstat(path_.c_str(), &st) != 0) throw ErrorFromErrno(errno);
+        if (S_ISLNK(st.st_mode)) throw RuntimeError(kPermissionDenied);
         mode_t mode = st.st_mode & 07777;
         mode = (value & kAttrReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
         if (mode != (st.st_mode & 07777) && ::chmod(path_.c_str(), mode) != 0) {
@@ -79,11 +82,12 @@ void PosixFileSystemObject::CopyFile(const std::string& source, const std::strin
     struct stat src;
     if (::stat(source.c_str(), &src) != 0) throw RuntimeError(kFileNotFound);
     check(src);
+    // The destination is looked at as an entry: a link there is replaced, never followed.
     struct stat dst;
-    if (::stat(destination.c_str(), &dst) == 0) {
+    if (::lstat(destination.c_str(), &dst) == 0) {
         if (!overwrite) throw RuntimeError(kFileAlreadyExists);
         // A read-only destination is refused even where the process could write it.
-        if (S_ISDIR(dst.st_mode) || !(dst.st_mode & S_IWUSR)) {
+        if (S_ISDIR(dst.st_mode) || (S_ISREG(dst.st_mode) && !(dst.st_mode & S_IWUSR))) {
             throw RuntimeError(kPermissionDenied);
         }
     }
@@ -96,12 +100,14 @@ void PosixFileSystemObject::CopyFile(const std::string& source, const std::strin
         ::close(in);
         throw;
     }
-    const int out =
-        ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, src.st_mode & 0777);
-    if (out < 0) {
-        const int err = errno;
+    // Written as a new file beside the destination and renamed over it.
+    std::string temp;
+    int out = -1;
+    try {
+        out = CreateTemporaryFile(FolderOf(destination), temp, src.st_mode & 0777);
+    } catch (...) {
         ::close(in);
-        throw ErrorFromErrno(err, kPathNotFound);
+        throw;
     }
     char buf[1 << 16];
     int err = 0;
@@ -134,6 +140,8 @@ void PosixFileSystemObject::CopyFile(const std::string& source, const std::strin
     }
     ::close(in);
     if (::close(out) != 0 && !err) err = errno;
+    if (!tooLarge && !err && ::rename(temp.c_str(), destination.c_str()) != 0) err = errno;
+    if (tooLarge || err) ::unlink(temp.c_str());
     if (tooLarge) throw RuntimeError(kInvalidPicture);
     if (err) throw ErrorFromErrno(err);
 }

@@ -15,7 +15,10 @@ public:
     // opened without blocking and checked again on the descriptor, which is the one
     // copied: nothing can put a FIFO or a device in its place between check and copy.
     // Reading stops with the invalid-picture error as soon as more than `maxBytes` come,
-    // so a file that grows while it is copied cannot stream on.
+    // so a file that grows while it is copied cannot stream on. The copy is written as a
+    // new file beside the destination (see CreateTemporaryFile) and renamed over it: a
+    // link at the destination is replaced, never written through, and a failed copy
+    // leaves the destination as it was.
     void CopyFile(const std::string& source, const std::string& destination, bool overwrite,
                   std::uint64_t maxBytes) override;
 };

@@ -1,6 +1,9 @@
 #include "platform/qt/windows/QtPaneltroveConfigView.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -18,7 +21,10 @@ QtPaneltroveConfigView::QtPaneltroveConfigView()
       dirText_(controls_.Get<QLineEdit>("Dir_Text")),
       center_(controls_.Get<QRadioButton>("Opt_center")),
       tile_(controls_.Get<QRadioButton>("Opt_tile")),
-      enl_(controls_.Get<QRadioButton>("Opt_enl")) {
+      enl_(controls_.Get<QRadioButton>("Opt_enl")),
+      eachMonitor_(new QAction(QString::fromUtf8(kEachMonitorItem), this)) {
+    eachMonitor_->setObjectName("EachMonitor");
+    eachMonitor_->setCheckable(true);
     setWindowIcon(QIcon::fromTheme("preferences-desktop-wallpaper", EmblemIcon()));
     tile_->setChecked(true);
     dirText_->setFocus();
@@ -62,6 +68,20 @@ bool QtPaneltroveConfigView::OptionSelected(ConfigOption option) {
 
 void QtPaneltroveConfigView::SelectOption(ConfigOption option) {
     Option(option)->setChecked(true);
+}
+
+bool QtPaneltroveConfigView::EachMonitorChecked() {
+    return eachMonitor_->isChecked();
+}
+
+void QtPaneltroveConfigView::SetEachMonitorChecked(bool checked) {
+    eachMonitor_->setChecked(checked);
+}
+
+void QtPaneltroveConfigView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(eachMonitor_);
+    menu.exec(event->globalPos());
 }
 
 std::unique_ptr<DialogView> QtPaneltroveConfigView::NewDialog() {

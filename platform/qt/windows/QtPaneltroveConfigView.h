@@ -7,6 +7,7 @@
 #include "config/PaneltroveConfigView.h"
 #include "platform/qt/windows/QtControls.h"
 
+class QAction;
 class QLineEdit;
 class QRadioButton;
 
@@ -30,12 +31,19 @@ public:
     void SetDirText(const std::string& text) override;
     bool OptionSelected(ConfigOption option) override;
     void SelectOption(ConfigOption option) override;
+    bool EachMonitorChecked() override;
+    void SetEachMonitorChecked(bool checked) override;
     std::unique_ptr<DialogView> NewDialog() override;
+
+    // The window's own menu: a right click on its background (the text box keeps its edit
+    // menu) shows the checkable item "モニターごとに別の画像(&M)".
+    QAction* EachMonitorItem() const { return eachMonitor_; }
     void Close() override;
 
 protected:
     // Tab and Shift+Tab follow the window's tab indexes.
     bool focusNextPrevChild(bool next) override { return controls_.FocusNextPrev(next); }
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QRadioButton* Option(ConfigOption option) const;
@@ -45,6 +53,7 @@ private:
     QRadioButton* center_;
     QRadioButton* tile_;
     QRadioButton* enl_;
+    QAction* eachMonitor_;
 };
 
 }  // namespace pt::qt
