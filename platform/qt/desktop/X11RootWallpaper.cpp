@@ -148,18 +148,26 @@ bool DrawStretched(WallpaperBitmap& bitmap, QRect area, xcb_drawable_t d, xcb_gc
         x1[x] = std::min(x0[x] + 1, sw - 1);
         fx[x] = static_cast<int>((at - x0[x]) * 256 + 0.5);
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(sw) * 3;
-    std::vector<std::uint8_t> upper(rowBytes), lower(rowBytes);
+    // The source rows are blended across once each, into 256ths (a * 256 + (b - a) * fx
+    // lies between a * 256 and b * 256); each row of the area is then the blend of two of
+    // them down.
+    const std::size_t across = static_cast<std::size_t>(w) * 3;
+    std::vector<std::uint8_t> sourceRow(static_cast<std::size_t>(sw) * 3);
+    std::vector<std::uint16_t> upper(across), lower(across);
     int upperRow = -1, lowerRow = -1;  // the source rows they hold
-    auto fetch = [&](int row) {
-        if (row == lowerRow) {
-            std::swap(upper, lower);
-            std::swap(upperRow, lowerRow);
-            return true;
+    auto fetch = [&](int row, std::vector<std::uint16_t>& into) {
+        if (!bitmap.ReducedRow(factor, row, sourceRow.data())) return false;
+        std::uint16_t* out = into.data();
+        for (int x = 0; x < w; ++x, out += 3) {
+            const std::uint8_t* a = sourceRow.data() + 3 * x0[x];
+            const std::uint8_t* b = sourceRow.data() + 3 * x1[x];
+            for (int k = 0; k < 3; ++k) {
+                out[k] = static_cast<std::uint16_t>(a[k] * 256 + (b[k] - a[k]) * fx[x]);
+            }
         }
-        upperRow = row;
-        return bitmap.ReducedRow(factor, row, upper.data());
+        return true;
     };
+    std::vector<std::uint8_t> mixed(across);
     const int perStrip = painter.RowsPerStrip(w);
     for (int top = 0; top < h; top += perStrip) {
         const int n = std::min(perStrip, h - top);
@@ -168,30 +176,30 @@ bool DrawStretched(WallpaperBitmap& bitmap, QRect area, xcb_drawable_t d, xcb_gc
             const double at = std::clamp((y + 0.5) * sh / h - 0.5, 0.0, sh - 1.0);
             const int y0 = static_cast<int>(at), y1 = std::min(y0 + 1, sh - 1);
             const int fy = static_cast<int>((at - y0) * 256 + 0.5);
-            if (upperRow != y0 && !fetch(y0)) return false;
+            // The rows go down the picture: the lower row held becomes the upper one.
+            if (upperRow != y0) {
+                if (y0 == lowerRow) {
+                    std::swap(upper, lower);
+                    std::swap(upperRow, lowerRow);
+                } else if (!fetch(y0, upper)) {
+                    return false;
+                }
+                upperRow = y0;
+            }
             if (lowerRow != y1) {
                 if (y1 == upperRow) {
                     lower = upper;
-                } else if (!bitmap.ReducedRow(factor, y1, lower.data())) {
+                } else if (!fetch(y1, lower)) {
                     return false;
                 }
                 lowerRow = y1;
             }
-            std::uint8_t* out = painter.Row(w, i);
-            for (int x = 0; x < w; ++x, out += 4) {
-                const std::uint8_t* a = upper.data() + 3 * x0[x];
-                const std::uint8_t* b = upper.data() + 3 * x1[x];
-                const std::uint8_t* c = lower.data() + 3 * x0[x];
-                const std::uint8_t* e = lower.data() + 3 * x1[x];
-                std::uint8_t px[3];
-                for (int k = 0; k < 3; ++k) {
-                    const int above = a[k] * 256 + (b[k] - a[k]) * fx[x];
-                    const int below = c[k] * 256 + (e[k] - c[k]) * fx[x];
-                    px[k] = static_cast<std::uint8_t>(
-                        (above * 256 + (below - above) * fy + (1 << 15)) >> 16);
-                }
-                painter.Pixel(out, px[0], px[1], px[2]);
+            for (std::size_t j = 0; j < across; ++j) {
+                const int above = upper[j], below = lower[j];
+                mixed[j] = static_cast<std::uint8_t>(
+                    (above * 256 + (below - above) * fy + (1 << 15)) >> 16);
             }
+            painter.Convert(mixed.data(), painter.Row(w, i), w);
         }
         painter.Put(d, gc, area.x(), area.y() + top, w, n);
     }
