@@ -80,15 +80,7 @@ void* CreateTemporaryFile(Kernel32& k, const std::string& folder, std::string& p
 }
 
 DirectoryContents Win32FileSystem::List(const std::string& pattern) {
-    struct Collect final : ListingVisitor {
-        bool Enter(const FolderId&) override { return true; }
-        void Take(std::string_view name, std::int32_t attributes) override {
-            out.entries.push_back({std::string(name), attributes});
-        }
-        DirectoryContents out;
-    } collect;
-    ListEach(pattern, collect);
-    return std::move(collect.out);
+    return ListThroughEach(pattern);
 }
 
 void Win32FileSystem::ListEach(const std::string& pattern, ListingVisitor& visitor) {

@@ -104,6 +104,23 @@ public:
         for (const DirEntry& e : contents.entries) visitor.Take(e.name, e.attributes);
     }
 
+    // List made of ListEach, for a platform whose listing is its ListEach.
+    DirectoryContents ListThroughEach(const std::string& pattern) {
+        struct Collect final : ListingVisitor {
+            bool Enter(const FolderId& folder) override {
+                out.folder = folder;
+                out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
+                return true;
+            }
+            void Take(std::string_view name, std::int32_t attributes) override {
+                out.entries.push_back({std::string(name), attributes});
+            }
+            DirectoryContents out;
+        } collect;
+        ListEach(pattern, collect);
+        return std::move(collect.out);
+    }
+
     // The names in `folder` that are links to nothing (a symbolic link whose target is
     // not there), which List leaves out, in the listing's order; none where the platform
     // has no such links. Raises as List does.

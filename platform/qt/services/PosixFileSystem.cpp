@@ -88,19 +88,7 @@ std::int32_t AttributesOf(std::string_view name, mode_t mode) {
 }
 
 DirectoryContents PosixFileSystem::List(const std::string& pattern) {
-    struct Collect final : ListingVisitor {
-        bool Enter(const FolderId& folder) override {
-            out.folder = folder;
-            out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
-            return true;
-        }
-        void Take(std::string_view name, std::int32_t attributes) override {
-            out.entries.push_back({std::string(name), attributes});
-        }
-        DirectoryContents out;
-    } collect;
-    ListEach(pattern, collect);
-    return std::move(collect.out);
+    return ListThroughEach(pattern);
 }
 
 void PosixFileSystem::ListEach(const std::string& pattern, ListingVisitor& visitor) {
