@@ -1,7 +1,8 @@
 // How long a hostile picture within the pixel limit keeps one run of the changer busy.
 // Each picture goes through the conversion as a run makes it: up to three attempts, each
 // the converter (fGif2Bmp for a GIF, autoconv for the others) and, for a JPG, PNG or GIF
-// that it rejects, the picture conversion (Qt's reader, then GraphicsMagick). Each runs in
+// that it rejects, the picture conversion (Qt's reader, then GraphicsMagick), unless the
+// converter found the picture damaged in its pixels. Each runs in
 // a process of its own, so that its wall time and peak memory are its own. Prints each
 // picture's time, status and peak, and the worst time.
 //
@@ -76,15 +77,6 @@ void LargestGif(const std::string& file) {
     }
 }
 
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFF;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
-    }
-    return ~c;
-}
-
 // The PNG with the checksum of its pixel data's compressed stream broken, the chunk's
 // own checksum fitting: whole in its structure, found damaged only at the end of the data.
 void DamagedAtTheEnd(const std::string& from, const std::string& file) {
@@ -98,7 +90,7 @@ void DamagedAtTheEnd(const std::string& from, const std::string& file) {
     }
     const std::uint32_t length = b[last] << 24 | b[last + 1] << 16 | b[last + 2] << 8 | b[last + 3];
     b[last + 8 + length - 1] ^= 0x5A;  // the stream's checksum ends the chunk's data
-    const std::uint32_t crc = Crc32(&b[last + 4], 4 + std::size_t{length});
+    const std::uint32_t crc = pt::testing::ChunkCrc(&b[last + 4], 4 + std::size_t{length});
     for (int i = 0; i < 4; ++i)
         b[last + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
     pt::testing::WriteBytes(file, b);
@@ -238,7 +230,11 @@ int Convert(const std::string& file) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::string source = file, destination = "Paneltrove.bmp";
         status = pt::CallConverter(ext == ".gif" ? gif2bmp : autoconv, source, destination);
-        if (status != 0 && fallback) status = img.ConvertPictureToBitmap(box, source, destination);
+        // A picture the converter found damaged in its pixels goes to no other loader.
+        if (status != 0 && fallback)
+            status = status == pt::kConverterFoundDamage
+                         ? img.RefuseDamagedPicture()
+                         : img.ConvertPictureToBitmap(box, source, destination);
         if (status == 0) break;
     }
     return status;

@@ -207,8 +207,19 @@ int SelectOnce(const std::string& root, const std::string& home) {
     pt::qt::QtImageBox imageBox;
     pt::qt::IniRegistry registry;
     pt::qt::LinuxDesktop desktop(registry);
-    pt::Changer changer({files, fileSystemObjects, store, clock, libraries, nullptr, pictureFiles,
-                         gdiplus, pictureFactory, imageBox, registry, desktop, messages});
+    pt::Changer changer({.files = files,
+                         .fileSystemObjects = fileSystemObjects,
+                         .store = store,
+                         .clock = clock,
+                         .libraries = libraries,
+                         .codePage = nullptr,
+                         .pictureFiles = pictureFiles,
+                         .gdiplus = gdiplus,
+                         .pictureFactory = pictureFactory,
+                         .imageBox = imageBox,
+                         .registry = registry,
+                         .desktop = desktop,
+                         .messages = messages});
     if (changer.conf.GetSourceDir() != root) changer.conf.SaveSourceDir(root);
     return changer.wall.SelectNextPicture().empty() ? 1 : 0;
 }

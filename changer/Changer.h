@@ -9,6 +9,7 @@
 #include "changer/Recursive.h"
 #include "changer/RegAPI.h"
 #include "changer/RunLock.h"
+#include "changer/RunOutcome.h"
 #include "changer/Wall.h"
 #include "shared/DirListing.h"
 #include "shared/Random.h"
@@ -55,19 +56,37 @@ public:
           scanner(listing, p.messages),
           attr(p.fileSystemObjects),
           converters(p.libraries, p.codePage),
-          imgApi({p.pictureFiles, p.gdiplus, p.pictureFactory}),
-          regApi({p.registry, p.desktop, listing, p.messages}),
-          wall({scanner, conf, listing, p.files, p.messages, p.clock, random, attr, converters,
-                imgApi, p.imageBox, regApi, p.monitors, p.monitorPictures}),
+          imgApi({.files = p.pictureFiles, .gdiplus = p.gdiplus, .pictures = p.pictureFactory}),
+          regApi({.registry = p.registry,
+                  .desktop = p.desktop,
+                  .listing = listing,
+                  .messages = p.messages,
+                  .outcome = outcome}),
+          wall({.scanner = scanner,
+                .conf = conf,
+                .listing = listing,
+                .files = p.files,
+                .messages = p.messages,
+                .clock = p.clock,
+                .random = random,
+                .attr = attr,
+                .converters = converters,
+                .imgApi = imgApi,
+                .imageBox = p.imageBox,
+                .regApi = regApi,
+                .outcome = outcome,
+                .monitors = p.monitors,
+                .monitorPictures = p.monitorPictures}),
           messages_(p.messages) {}
     Changer(const Changer&) = delete;
     Changer& operator=(const Changer&) = delete;
 
     // The start-up window's logic over its view; the run holds `runLock`.
     PaneltroveForm Form(PaneltroveFormView& view, RunLock& runLock) {
-        return PaneltroveForm(view, runLock, attr, wall, messages_);
+        return PaneltroveForm(view, runLock, attr, wall, messages_, outcome);
     }
 
+    RunOutcome outcome;  // how the run ended: the exit status on Linux
     DirListing listing;
     WallConf conf;
     Recursive scanner;

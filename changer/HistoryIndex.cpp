@@ -28,32 +28,28 @@ HistoryIndex::HistoryIndex(const PathList& paths) : paths_(paths), found_(paths.
     while (capacity < paths.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
 
-    // A path goes in once its slot has been fetched: kAhead paths wait, by number modulo
-    // kAhead.
-    std::uint64_t hashes[kAhead];
-    auto place = [&](std::size_t i) {
-        const std::uint64_t hash = hashes[i % kAhead];
+    // A path goes in once its slot has been fetched.
+    auto hashAndFetch = [this](std::size_t i) {
+        const std::uint64_t hash = HashOf(paths_[i]);
+        Prefetch(&slots_[Home(hash)]);
+        return hash;
+    };
+    LookAhead<kAhead, decltype(hashAndFetch)> hashes(paths.size(), hashAndFetch);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::uint64_t hash = hashes.At(i);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = Home(hash);; at = (at + 1) & mask) {
             Slot& s = slots_[at];
             if (s.path1 == 0) {
                 s = {static_cast<std::uint32_t>(i + 1), tag};
-                return;
+                break;
             }
             if (s.tag == tag && paths_[s.path1 - 1] == paths_[i]) {
                 repeated_.push_back({i, s.path1 - 1});
-                return;
+                break;
             }
         }
-    };
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i >= kAhead) place(i - kAhead);
-        hashes[i % kAhead] = HashOf(paths[i]);
-        Prefetch(&slots_[Home(hashes[i % kAhead])]);
-    }
-    for (std::size_t i = paths.size() > kAhead ? paths.size() - kAhead : 0; i < paths.size(); ++i) {
-        place(i);
     }
 }
 
@@ -102,40 +98,46 @@ void HistoryIndex::Take(const Waiting& w) {
 }
 
 void HistoryIndex::Read(std::string_view lines) {
-    // Each line waits kAhead lines for its lookup: its slot is fetched at once, where the
-    // slot's path is kept half-way, and that path a quarter before the end. The lines
-    // waiting, by number modulo kAhead:
-    Waiting waiting[kAhead];
-    std::size_t queued = 0, done = 0;
+    // Each line that counts waits kAhead - 1 lines for its lookup: its slot is fetched as
+    // it is parsed, where the slot's path is kept kBounds lines later, and that path
+    // kPath lines later.
     constexpr std::size_t kBounds = 5, kPath = 11;
-
-    // Every line is checked for its TAB, also below an end marker.
-    for (std::size_t at = 0; at < lines.size();) {
-        const std::size_t end = LineEnd(lines, at);
-        const char* line = lines.data() + at;
-        const void* tab = std::memchr(line, '\t', end - at);
-        if (!tab) throw RuntimeError(kInvalidArgument);
-        const std::size_t length = static_cast<const char*>(tab) - line;
-        if (length == 0) ended_ = true;
-        if (!ended_) {
-            if (queued - done == kAhead) Take(waiting[done++ % kAhead]);
+    std::size_t at = 0;
+    // The next line that counts, or one without a path after the last. Every line is
+    // checked for its TAB, also below an end marker.
+    auto parse = [&](std::size_t) {
+        while (at < lines.size()) {
+            const std::size_t end = LineEnd(lines, at);
+            const char* line = lines.data() + at;
+            const void* tab = std::memchr(line, '\t', end - at);
+            if (!tab) throw RuntimeError(kInvalidArgument);
+            const std::size_t length = static_cast<const char*>(tab) - line;
+            const std::size_t stampAt = at + length + 1;
+            at = end + 1;
+            if (length == 0) ended_ = true;
+            if (ended_) continue;
             std::size_t stampEnd = end;
-            if (stampEnd > at + length + 1 && lines[stampEnd - 1] == '\r') --stampEnd;
-            Waiting& w = waiting[queued % kAhead];
-            w = {line,
-                 length,
-                 line + length + 1,
-                 stampEnd - (at + length + 1),
-                 HashOf(std::string_view(line, length)),
-                 0};
+            if (stampEnd > stampAt && lines[stampEnd - 1] == '\r') --stampEnd;
+            Waiting w = {line,
+                         length,
+                         lines.data() + stampAt,
+                         stampEnd - stampAt,
+                         HashOf(std::string_view(line, length)),
+                         0};
             FetchSlot(w);
-            ++queued;
-            if (queued > done + kBounds) FetchBounds(waiting[(queued - 1 - kBounds) % kAhead]);
-            if (queued > done + kPath) FetchPath(waiting[(queued - 1 - kPath) % kAhead]);
+            return w;
         }
-        at = end + 1;
+        return Waiting{};
+    };
+    LookAhead<kAhead, decltype(parse)> waiting(SIZE_MAX, parse);
+    for (std::size_t i = 0;; ++i) {
+        const Waiting& w = waiting.At(i);
+        if (!w.path) break;
+        const std::size_t newest = i + kAhead - 1;
+        if (Waiting* b = waiting.Prepared(newest - kBounds); b && b->path) FetchBounds(*b);
+        if (Waiting* p = waiting.Prepared(newest - kPath); p && p->path) FetchPath(*p);
+        Take(w);
     }
-    while (done < queued) Take(waiting[done++ % kAhead]);
 
     for (const auto& [later, first] : repeated_) found_[later] = found_[first];
 }

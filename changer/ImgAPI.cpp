@@ -25,6 +25,10 @@ std::int16_t ImgAPI::ConvertPictureToBitmap(ImageBox& box, const std::string& so
 
 std::int16_t ImgAPI::CheckPictureFile(const std::string& path) {
     if (s_.files.IsWholePicture(path)) return kConvertDone;
+    return RefuseDamagedPicture();
+}
+
+std::int16_t ImgAPI::RefuseDamagedPicture() {
     lastErrorDescription_ = StandardDescription(kInvalidPicture);
     return kConvertLoadFailed;
 }

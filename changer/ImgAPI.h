@@ -19,6 +19,11 @@ enum ConvertStatus : std::int16_t {
     kConvertClearFailed = 7,  // stage 2: emptying the box after saving
 };
 
+// What a converter returns for a picture whole in its structure whose pixel data it found
+// cut or corrupt (the converters' own kDamaged; a test ties the two): no loader of the
+// picture conversion may take that picture in the same attempt.
+inline constexpr std::int16_t kConverterFoundDamage = 5;
+
 // The automation dispatch interface, {00020400-0000-0000-C000-000000000046}.
 inline constexpr InterfaceId kIIDDispatch = {
     0x00020400, 0, 0, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -48,6 +53,12 @@ public:
     // (cut short, damaged, hostile), as a damaged picture that the loaders refuse ends.
     // Raises the file's own error when it cannot be read.
     std::int16_t CheckPictureFile(const std::string& path);
+
+    // The end of an attempt whose converter found the picture damaged in its pixel data
+    // (kConverterFoundDamage): no loader runs; kConvertLoadFailed with the invalid-picture
+    // description kept for GetLastErrorDescription, as a damaged picture that the loaders
+    // refuse ends.
+    std::int16_t RefuseDamagedPicture();
 
     // The picture through the standard loader or, when that fails, the second loader;
     // the second loader's invalid-picture error passes to the caller.

@@ -23,13 +23,16 @@ void PaneltroveForm::StartTimer_Timer() {
 }
 
 void PaneltroveForm::RunWallpaperChange() {
+    bool locked = false;
     try {
         runLock_.Hold();
+        locked = true;
         fileSystem_.CreateFileSystem();
         change_.ChangeWallpaper();
         fileSystem_.ReleaseFileSystem();
     } catch (...) {
         const RuntimeError e = ErrorInFlight();
+        outcome_.Failed(locked ? RunEnd::kRunError : RunEnd::kRunLockBusy);
         messages_.Show(WallpaperChangeFailureText(e), kChangerTitle);
     }
 }

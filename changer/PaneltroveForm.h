@@ -8,6 +8,7 @@
 #include "changer/GetAttr.h"
 #include "changer/PaneltroveFormView.h"
 #include "changer/RunLock.h"
+#include "changer/RunOutcome.h"
 #include "changer/WallpaperChange.h"
 #include "shared/RuntimeError.h"
 #include "shared/services/MessageBox.h"
@@ -24,12 +25,13 @@ std::string WallpaperChangeFailureText(const RuntimeError& error);
 class PaneltroveForm {
 public:
     PaneltroveForm(PaneltroveFormView& view, RunLock& runLock, GetAttr& fileSystem,
-                   WallpaperChange& change, MessageBox& messages)
+                   WallpaperChange& change, MessageBox& messages, RunOutcome& outcome)
         : view_(view),
           runLock_(runLock),
           fileSystem_(fileSystem),
           change_(change),
-          messages_(messages) {}
+          messages_(messages),
+          outcome_(outcome) {}
     PaneltroveForm(const PaneltroveForm&) = delete;
     PaneltroveForm& operator=(const PaneltroveForm&) = delete;
 
@@ -47,7 +49,8 @@ public:
     // from any of the four (an allocation that fails counts as the out-of-memory error) is
     // shown in one message box (WallpaperChangeFailureText, titled "Paneltrove") and goes
     // no further; the object is then left to the end of the program. ProgramEnd passes
-    // through. The lock is held until the program ends.
+    // through. The lock is held until the program ends. The box is recorded in `outcome`
+    // (kRunLockBusy when the lock was not had, else kRunError).
     void RunWallpaperChange();
 
 private:
@@ -56,6 +59,7 @@ private:
     GetAttr& fileSystem_;
     WallpaperChange& change_;
     MessageBox& messages_;
+    RunOutcome& outcome_;
     bool activated_ = false;
 };
 

@@ -74,7 +74,11 @@ bool RegAPI::SetWallpaperFile(const std::string& path, std::uint32_t param) {
     if (!s_.listing.NormalFilePresent(path)) EndProgram();
     const std::int32_t result = s_.desktop.SystemParametersInfo(
         kSpiSetDeskWallpaper, param, path, kSpifUpdateIniFile | kSpifSendWinIniChange);
-    if (result != 0) return true;
+    if (result != 0) {
+        s_.outcome.Changed();
+        return true;
+    }
+    s_.outcome.Failed(RunEnd::kDesktopRefused);
     s_.messages.Show(std::string(kWallpaperNotSet) + "\r\n" + Reason(s_.desktop.LastFailure()),
                      kChangerTitle);
     return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "changer/RunOutcome.h"
 #include "shared/DirListing.h"
 #include "shared/SystemNames.h"
 #include "shared/services/Desktop.h"
@@ -26,6 +27,7 @@ public:
         Desktop& desktop;
         DirListing& listing;
         MessageBox& messages;
+        RunOutcome& outcome;  // the change, or the refusal
     };
 
     explicit RegAPI(const Services& services) : s_(services) {}

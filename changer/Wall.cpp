@@ -212,7 +212,11 @@ std::optional<std::int16_t> Wall::MakeBitmap(const std::string& picture, std::st
             status = CallConverter(s_.converters.autoconv, staging, output, s_.converters.codePage);
         }
         if (status.value_or(0) != 0 && hasFallback) {
-            status = s_.imgApi.ConvertPictureToBitmap(s_.imageBox, staging, output);
+            // A picture that the converter found damaged in its pixels goes to no other
+            // loader, which might fill in what it lacks.
+            status = *status == kConverterFoundDamage
+                         ? s_.imgApi.RefuseDamagedPicture()
+                         : s_.imgApi.ConvertPictureToBitmap(s_.imageBox, staging, output);
         }
         if (status.value_or(0) == 0) break;
     }
@@ -220,6 +224,7 @@ std::optional<std::int16_t> Wall::MakeBitmap(const std::string& picture, std::st
 }
 
 void Wall::ShowLoadFailure(const std::string& picture, std::int16_t status) {
+    s_.outcome.Failed(RunEnd::kLoadFailed);
     s_.messages.Show("Failed to load " + picture + " (CODE:" + SignedNumberText(status) + " " +
                          s_.imgApi.GetLastErrorDescription() + ")",
                      kChangerTitle);

@@ -14,6 +14,7 @@
 #include "changer/ImgAPI.h"
 #include "changer/Recursive.h"
 #include "changer/RegAPI.h"
+#include "changer/RunOutcome.h"
 #include "changer/WallpaperChange.h"
 #include "shared/DirListing.h"
 #include "shared/Random.h"
@@ -43,6 +44,7 @@ public:
         ImgAPI& imgApi;
         ImageBox& imageBox;  // the start-up window's TmpImageBox
         RegAPI& regApi;
+        RunOutcome& outcome;  // how the run ended, recorded with each box
         // The monitors and their pictures, for a picture of its own on each monitor; none:
         // one picture for every monitor, whatever the setting says.
         Monitors* monitors = nullptr;

@@ -61,6 +61,7 @@ std::vector<std::string> Wall::SelectPictures(const std::vector<ScreenRect>& mon
         }
     } catch (...) {
         const RuntimeError e = ErrorInFlight();
+        s_.outcome.Failed(RunEnd::kHistoryError);
         s_.messages.Show("Error: " + e.description(), kChangerTitle);
     }
     return result;
@@ -113,10 +114,12 @@ std::size_t Wall::ScanSourceFolder() {
     const std::string sourceDir = s_.conf.GetSourceDir();
     const std::int32_t n = ToLong(s_.scanner.ScanFolder(sourceDir));
     if (n < 0) {
+        s_.outcome.Failed(RunEnd::kFileError);
         s_.messages.Show("File Error", kChangerTitle);
         EndProgram();
     }
     if (n == 0) {
+        s_.outcome.Failed(RunEnd::kNoPicture);
         s_.messages.Show("No Image file(supported) found", kChangerTitle);
         EndProgram();
     }
@@ -150,31 +153,26 @@ std::vector<Wall::PictureRow> Wall::JoinWithHistory(const PathList& paths,
 }
 
 void Wall::Shuffle(std::vector<PictureRow>& table) {
-    // The draws are taken kAhead rows early, in the same order, so that the rows they
-    // name can be fetched before they change places. The draws waiting, by row modulo
-    // kAhead:
-    constexpr std::size_t kAhead = 16;
-    std::size_t drawn[kAhead];
     const std::size_t n = table.size();
-    auto draw = [&](std::size_t i) {
-        drawn[i % kAhead] =
+    // The draws are taken early, in row order, so that the rows they name are fetched
+    // before they change places.
+    auto draw = [&](std::size_t) {
+        const auto to =
             static_cast<std::size_t>(std::floor(static_cast<double>(n) * s_.random.Next()));
-        Prefetch(&table[drawn[i % kAhead]]);
+        Prefetch(&table[to]);
+        return to;
     };
-    for (std::size_t i = 0; i < n && i < kAhead; ++i) draw(i);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::swap(table[i], table[drawn[i % kAhead]]);
-        if (i + kAhead < n) draw(i + kAhead);
-    }
+    LookAhead<16, decltype(draw)> drawn(n, draw);
+    for (std::size_t i = 0; i < n; ++i) std::swap(table[i], table[drawn.At(i)]);
 }
 
 std::size_t Wall::OldestRow(const std::vector<PictureRow>& table) {
-    // The stamps lie all over the stamps that the history gave: those ahead are fetched
-    // early.
-    constexpr std::size_t kAhead = 16;
+    // The stamps lie all over the stamps that the history gave.
+    auto fetchStamp = [&table](std::size_t i) { Prefetch(table[i].stamp); };
+    LookAhead<16, decltype(fetchStamp)> ahead(table.size(), fetchStamp);
     std::size_t best = 0;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i + kAhead < table.size()) Prefetch(table[i + kAhead].stamp);
+        ahead.At(i);
         if (table[best].Stamp() > table[i].Stamp()) best = i;
     }
     return best;
@@ -186,18 +184,21 @@ TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathLis
     constexpr std::size_t kPiece = 1 << 20;
     // Each row's path and stamp stand in places of their own: the rows ahead are fetched
     // in two steps, where the path is kept and then the path and the stamp themselves.
-    constexpr std::size_t kAhead = 32, kHalf = kAhead / 2;
-    return [&table, &paths, row = std::size_t(0), piece = std::string()]() mutable {
+    auto fetchBounds = [&table, &paths](std::size_t row) { paths.FetchBounds(table[row].path); };
+    auto fetchText = [&table, &paths](std::size_t row) {
+        const std::string_view path = paths[table[row].path];
+        Prefetch(path.data());
+        Prefetch(path.data() + path.size());  // a path can span two cache lines
+        Prefetch(table[row].stamp);
+    };
+    return [&table, &paths, row = std::size_t(0), piece = std::string(),
+            bounds = LookAhead<32, decltype(fetchBounds)>(table.size(), fetchBounds),
+            text = LookAhead<16, decltype(fetchText)>(table.size(), fetchText)]() mutable {
         if (piece.empty()) piece.resize(kPiece);
         std::size_t used = 0;
         for (; row < table.size(); ++row) {
-            if (row + kAhead < table.size()) paths.FetchBounds(table[row + kAhead].path);
-            if (row + kHalf < table.size()) {
-                const std::string_view path = paths[table[row + kHalf].path];
-                Prefetch(path.data());
-                Prefetch(path.data() + path.size());  // a path can span two cache lines
-                Prefetch(table[row + kHalf].stamp);
-            }
+            bounds.At(row);
+            text.At(row);
             const std::string_view path = paths[table[row].path];
             const std::string_view stamp = table[row].Stamp();
             const std::size_t length = path.size() + 1 + stamp.size() + 2;

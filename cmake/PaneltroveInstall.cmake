@@ -27,6 +27,12 @@ install(FILES ${_pt_out}/paneltrove.service ${_pt_linux}/paneltrove.timer
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${PT_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/ja/guide.md DESTINATION ${PT_INSTALL_DOCDIR}
         RENAME README.ja.md)
+# The licence in the machine-readable form of Debian, and the package's change log.
+install(FILES ${_pt_linux}/copyright DESTINATION ${PT_INSTALL_DOCDIR})
+# The configuration tool's entry in the software centres (AppStream).
+set(PT_METAINFO org.example.paneltrove.PaneltroveConfig.metainfo.xml)
+configure_file(${_pt_linux}/PaneltroveConfig.metainfo.xml.in ${_pt_out}/${PT_METAINFO} @ONLY)
+install(FILES ${_pt_out}/${PT_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The Debian package: paneltrove_<version>_<arch>.deb in <build>/package.
 set(CPACK_GENERATOR DEB)
@@ -55,16 +61,51 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(PT_PACKAGE_MAINTAINER "Paneltrove developers <paneltrove@example.org>" CACHE STRING
     "The Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PT_PACKAGE_MAINTAINER}")
+# Packaged from the project's own tree, not by Debian: the first revision of the version.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(PT_PACKAGE_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+
+# The manual pages (English, and Japanese under ja/) and the change log, compressed as
+# Debian keeps them: gzip -9 without a name or time stamp, so a build is reproducible.
+find_program(PT_GZIP gzip REQUIRED)
+configure_file(${_pt_linux}/changelog.Debian.in ${_pt_out}/changelog.Debian @ONLY)
+set(_pt_compressed)
+foreach(_pt_page man/Paneltrove.1 man/PaneltroveConfig.1 man/ja/Paneltrove.1
+        man/ja/PaneltroveConfig.1 changelog.Debian)
+    if(_pt_page STREQUAL changelog.Debian)
+        set(_pt_from ${_pt_out}/changelog.Debian)
+    else()
+        set(_pt_from ${PROJECT_SOURCE_DIR}/docs/${_pt_page})
+    endif()
+    set(_pt_to ${_pt_out}/${_pt_page}.gz)
+    get_filename_component(_pt_dir ${_pt_to} DIRECTORY)
+    add_custom_command(OUTPUT ${_pt_to}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${_pt_dir}
+                       COMMAND ${PT_GZIP} -9nc ${_pt_from} > ${_pt_to}
+                       DEPENDS ${_pt_from} VERBATIM)
+    list(APPEND _pt_compressed ${_pt_to})
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${_pt_compressed})
+install(FILES ${_pt_out}/man/Paneltrove.1.gz ${_pt_out}/man/PaneltroveConfig.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_pt_out}/man/ja/Paneltrove.1.gz ${_pt_out}/man/ja/PaneltroveConfig.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
+install(FILES ${_pt_out}/changelog.Debian.gz DESTINATION ${PT_INSTALL_DOCDIR})
+install(FILES ${_pt_linux}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME paneltrove)
 # The libraries the programs link come from dpkg-shlibdeps; what it cannot see: Qt's
-# reader of TIFF pictures (a plugin) and the fonts the Japanese faces map to.
+# reader of TIFF pictures (a plugin), the fonts the Japanese faces map to, Qt's Japanese
+# texts of its own windows (the chooser's buttons), and Qt's Wayland plugin (on a Wayland
+# session without XWayland the programs could not open a window without it).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-image-formats-plugins, fonts-ipafont-mincho, fonts-ipafont-gothic")
+    "qt6-image-formats-plugins, fonts-ipafont-mincho | fonts-japanese-mincho, fonts-ipafont-gothic | fonts-japanese-gothic, qt6-translations-l10n, qt6-wayland")
 # GraphicsMagick, opened only when the fallback loader is reached (platform/qt).
 if(PT_GRAPHICSMAGICK_PACKAGE)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${PT_GRAPHICSMAGICK_PACKAGE}")
 endif()
-# Qt's own windows on a Wayland session; without it they run through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The layer-shell background client that shows the wallpaper on the Wayland compositors
+# that have no way of their own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "swaybg")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

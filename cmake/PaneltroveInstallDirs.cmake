@@ -6,7 +6,9 @@
 #   share/applications/           the configuration tool's menu entry
 #   share/icons/hicolor/          the emblem, PNG sizes and SVG
 #   lib/systemd/user/             paneltrove.service and paneltrove.timer
-#   share/doc/paneltrove/         README.md and the guide in Japanese
+#   share/doc/paneltrove/         README.md, the guide in Japanese, copyright, changelog
+#   share/man/man1/, ja/man1/     the manual pages, English and Japanese
+#   share/metainfo/               the AppStream entry of the configuration tool
 include(GNUInstallDirs)
 
 set(PT_INSTALL_CONVERTERDIR "${CMAKE_INSTALL_LIBDIR}/paneltrove" CACHE STRING

@@ -15,6 +15,7 @@ string(REPLACE "\r\n" "\n" pt_readme "${pt_readme}")
 string(REPLACE "\n" "\r\n" pt_readme "${pt_readme}")
 file(WRITE ${CMAKE_BINARY_DIR}/package-readme/README.md "${pt_readme}")
 install(FILES ${CMAKE_BINARY_DIR}/package-readme/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)  # the MIT licence
 
 # Beside it the guide in Japanese, as a text file that Notepad opens on a Japanese Windows.
 find_program(PT_ICONV iconv REQUIRED)

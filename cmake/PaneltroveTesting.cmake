@@ -16,20 +16,40 @@ if(WIN32)
     endforeach()
 else()
     find_package(GTest REQUIRED)
-    include(GoogleTest)
 endif()
+include(GoogleTest)
 
-# pt_add_gtest(target): registers a GoogleTest executable with CTest.  On Linux
-# every test case becomes its own CTest test; under the cross build the whole
-# executable is one test, run through CMAKE_CROSSCOMPILING_EMULATOR (wine).
+# Under the cross build each test runs in a Wine prefix of its own, a fresh copy of the one
+# pt_prepare_wine (scripts/common.sh) prepares, so that tests that change the user's settings
+# run beside each other.
+set(PT_WINE_TEMPLATE ${PROJECT_SOURCE_DIR}/build/wineprefix CACHE PATH
+    "The prepared Wine prefix the tests copy, unless WINEPREFIX names one")
+set(PT_WINE_OWN_PREFIX ${CMAKE_CURRENT_LIST_DIR}/WineOwnPrefix.sh)
+
+# pt_add_gtest(target [EACH_CASE] [OWN_DISPLAY] [PROPERTIES ...]): registers a GoogleTest
+# executable with CTest. On Linux every test case becomes its own CTest test; under the
+# cross build the whole executable is one test (EACH_CASE: each case one, found by asking
+# the program), run through Wine; OWN_DISPLAY gives it an X server of its own.
 function(pt_add_gtest target)
-    cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "EACH_CASE;OWN_DISPLAY" "" "PROPERTIES" ${ARGN})
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     pt_static_runtime(${target})
     if(WIN32)
-        add_test(NAME ${target} COMMAND ${target})
-        if(ARG_PROPERTIES)
-            set_tests_properties(${target} PROPERTIES ${ARG_PROPERTIES})
+        set(display)
+        if(ARG_OWN_DISPLAY)
+            set(display --own-display)
+        endif()
+        set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+            sh ${PT_WINE_OWN_PREFIX} ${display} ${PT_WINE_TEMPLATE} ${CMAKE_BINARY_DIR}/wineprefixes
+            ${target} ${CMAKE_CROSSCOMPILING_EMULATOR})
+        if(ARG_EACH_CASE)
+            gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                PROPERTIES ${ARG_PROPERTIES})
+        else()
+            add_test(NAME ${target} COMMAND ${target})
+            if(ARG_PROPERTIES)
+                set_tests_properties(${target} PROPERTIES ${ARG_PROPERTIES})
+            endif()
         endif()
     else()
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_PROPERTIES})

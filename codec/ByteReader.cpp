@@ -5,54 +5,6 @@
 
 namespace pt::codec {
 
-namespace {
-
-bool SeekFile(std::FILE* f, std::uint64_t offset, int whence) {
-#ifdef _WIN32
-    return _fseeki64(f, static_cast<__int64>(offset), whence) == 0;
-#else
-    return fseeko(f, static_cast<off_t>(offset), whence) == 0;
-#endif
-}
-
-std::int64_t TellFile(std::FILE* f) {
-#ifdef _WIN32
-    return _ftelli64(f);
-#else
-    return ftello(f);
-#endif
-}
-
-}  // namespace
-
-FileSource::FileSource(const char* path) {
-    file_ = std::fopen(path, "rb");
-    if (!file_) return;
-    std::int64_t size = -1;
-    if (SeekFile(file_, 0, SEEK_END)) size = TellFile(file_);
-    if (size < 0 || !SeekFile(file_, 0, SEEK_SET)) {
-        std::fclose(file_);
-        file_ = nullptr;
-        return;
-    }
-    size_ = static_cast<std::uint64_t>(size);
-}
-
-FileSource::~FileSource() {
-    if (file_) std::fclose(file_);
-}
-
-std::size_t FileSource::ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
-    if (!file_ || offset >= size_) return 0;
-    if (offset != position_) {
-        if (!SeekFile(file_, offset, SEEK_SET)) return 0;
-        position_ = offset;
-    }
-    const std::size_t got = std::fread(dst, 1, n, file_);
-    position_ += got;
-    return got;
-}
-
 std::size_t MemorySource::ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
     if (offset >= size_) return 0;
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));

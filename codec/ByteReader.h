@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
+
+#include "codec/File.h"
 
 namespace pt::codec {
 
@@ -23,21 +24,20 @@ public:
     virtual std::size_t ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) = 0;
 };
 
-// A file opened for reading. The path is handed to the C library as it is.
+// A regular file opened for reading (File.h). The path is handed to the system as it is.
 class FileSource : public ByteSource {
 public:
-    explicit FileSource(const char* path);
-    ~FileSource() override;
-    // False when the file could not be opened or measured.
-    bool ok() const { return file_ != nullptr; }
+    explicit FileSource(const char* path) : file_(path) {}
+    // False when the file could not be opened or measured, or is not a regular file.
+    bool ok() const { return file_.ok(); }
 
-    std::uint64_t Size() const override { return size_; }
-    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) override;
+    std::uint64_t Size() const override { return file_.Size(); }
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) override {
+        return file_.ReadAt(offset, dst, n);
+    }
 
 private:
-    std::FILE* file_ = nullptr;
-    std::uint64_t size_ = 0;
-    std::uint64_t position_ = 0;
+    InFile file_;
 };
 
 // Bytes in memory, not copied; they must outlive the source.

@@ -13,6 +13,8 @@ enum Status : std::int16_t {
     kUnsupported = 2,  // not a format, or a variant of one, that the converter reads
     kTooLarge = 3,     // more pixels than kMaxPixels, or not enough memory for the picture
     kCannotWrite = 4,  // the destination cannot be written or put in place
+    kDamaged = 5,      // whole in its structure, but its pixel data is cut or corrupt (as the
+                       // decoder found it): no other loader may take the picture instead
 };
 
 // The largest picture the converters take: 256 megapixels. Checked from the header,
@@ -27,7 +29,8 @@ inline constexpr std::uint64_t kMaxPixels = std::uint64_t{256} << 20;
 // pixel limit, and more on smaller pictures. Checked from the markers, before decoding.
 inline constexpr std::uint64_t kMaxScanPixels = 32 * kMaxPixels;
 
-// The most pixel data a PNG may hold: a picture at the pixel limit at four bytes a pixel.
+// The most pixel data a PNG may hold: a picture at the pixel limit at four bytes a pixel
+// (the rows' pixel bytes; the filter byte before each row is not counted).
 // More (16-bit colour and alpha over 128 megapixels) no loader of the chain holds in memory,
 // and inflating it only to find that out takes longer than a run may.
 inline constexpr std::uint64_t kMaxPngDataBytes = 4 * kMaxPixels;

@@ -122,6 +122,89 @@ bool SkipSubBlocks(ByteReader& in) {
     }
 }
 
+// The LZW codes of an image's data sub-blocks, one at a time.
+class GifCodes {
+public:
+    explicit GifCodes(ByteReader& in) : in_(in) {}
+    // The next code of `bits` bits, or -1 at the blocks' terminator (or the file's end).
+    int Next(unsigned bits) {
+        while (count_ < bits) {
+            if (left_ == 0) {
+                const int n = in_.Get();
+                if (n <= 0) {
+                    ended_ = n == 0;
+                    return -1;
+                }
+                left_ = static_cast<unsigned>(n);
+            }
+            const int c = in_.Get();
+            if (c < 0) return -1;
+            --left_;
+            buffer_ |= std::uint32_t(c) << count_;
+            count_ += 8;
+        }
+        const int code = static_cast<int>(buffer_ & ((1u << bits) - 1));
+        buffer_ >>= bits;
+        count_ -= bits;
+        return code;
+    }
+    // Passes over what is left of the blocks, up to and including the terminator.
+    bool Finish() {
+        if (ended_) return true;
+        if (!in_.Skip(left_)) return false;
+        left_ = 0;
+        return SkipSubBlocks(in_);
+    }
+
+private:
+    ByteReader& in_;
+    unsigned left_ = 0;  // bytes left in the sub-block
+    std::uint32_t buffer_ = 0;
+    unsigned count_ = 0;  // bits in the buffer
+    bool ended_ = false;  // the terminator was read
+};
+
+// Whether the LZW data of an image, its minimum code size read, yields at least `pixels`
+// pixels before its end code and its terminator, with no code that is not yet defined,
+// and whether its sub-blocks are whole up to the terminator. Only the length of each
+// code's string is kept, not the string.
+bool GifPixelsComplete(ByteReader& in, unsigned minimumCodeSize, std::uint64_t pixels) {
+    if (minimumCodeSize < 1 || minimumCodeSize > 11) return SkipSubBlocks(in);  // not measured
+    constexpr unsigned kMaxCodes = 4096;
+    static thread_local std::uint32_t length[kMaxCodes];
+    const unsigned clear = 1u << minimumCodeSize, end = clear + 1;
+    for (unsigned i = 0; i < clear; ++i) length[i] = 1;
+    GifCodes codes(in);
+    unsigned bits = minimumCodeSize + 1, next = clear + 2;
+    int previous = -1;
+    std::uint64_t decoded = 0;
+    while (decoded < pixels) {
+        const int c = codes.Next(bits);
+        if (c < 0 || static_cast<unsigned>(c) == end) return false;  // the data stops short
+        const unsigned code = static_cast<unsigned>(c);
+        if (code == clear) {
+            bits = minimumCodeSize + 1;
+            next = clear + 2;
+            previous = -1;
+            continue;
+        }
+        if (previous < 0) {
+            if (code >= clear) return false;  // no string yet that it could name
+            decoded += 1;
+        } else {
+            if (code > next || (code == next && next >= kMaxCodes)) return false;
+            const std::uint32_t made = length[previous] + 1;
+            decoded += code == next ? made : length[code];
+            if (next < kMaxCodes) {
+                length[next++] = made;
+                if (next == (1u << bits) && bits < 12) ++bits;
+            }
+        }
+        previous = static_cast<int>(code);
+    }
+    return codes.Finish();
+}
+
 bool GifComplete(ByteReader& in) {
     std::uint8_t h[13];
     if (!in.Seek(0) || !in.Read(h, sizeof h)) return false;
@@ -136,9 +219,11 @@ bool GifComplete(ByteReader& in) {
                 break;
             case 0x2C: {  // the first image: its descriptor, colours, code size and data
                 std::uint8_t d[9];
-                if (!in.Read(d, sizeof d) || !in.Skip(tableBytes(d[8])) || in.Get() < 0)
-                    return false;
-                return SkipSubBlocks(in);
+                if (!in.Read(d, sizeof d) || !in.Skip(tableBytes(d[8]))) return false;
+                const int codeSize = in.Get();
+                if (codeSize < 0) return false;
+                const std::uint64_t pixels = std::uint64_t{U16LE(d + 4)} * U16LE(d + 6);
+                return GifPixelsComplete(in, static_cast<unsigned>(codeSize), pixels);
             }
             default:  // the trailer before any image, or not a block at all
                 return false;
@@ -146,16 +231,53 @@ bool GifComplete(ByteReader& in) {
     }
 }
 
-bool IcoComplete(ByteReader& in) {
+// Bytes of a ByteReader's file from an offset on, as a file of their own.
+class Slice : public ByteSource {
+public:
+    Slice(ByteReader& in, std::uint64_t offset, std::uint64_t size)
+        : in_(in), offset_(offset), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* dst, std::size_t n) override {
+        if (offset >= size_) return 0;
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
+        return in_.Seek(offset_ + offset) && in_.Read(dst, n) ? n : 0;
+    }
+
+private:
+    ByteReader& in_;
+    std::uint64_t offset_, size_;
+};
+
+// Every entry's data in the file, and each entry's picture within the bounds: a PNG
+// checked as a PNG file is, a bitmap's size (its height counts the mask too) within the
+// pixel limit.
+Status IcoComplete(ByteReader& in) {
     std::uint8_t h[6];
-    if (!in.Seek(0) || !in.Read(h, sizeof h)) return false;
+    if (!in.Seek(0) || !in.Read(h, sizeof h)) return kUnreadable;
     const unsigned count = U16LE(h + 4);
     for (unsigned i = 0; i < count; ++i) {
         std::uint8_t e[16];
-        if (!in.Read(e, sizeof e)) return false;
-        if (std::uint64_t{U32LE(e + 12)} + U32LE(e + 8) > in.Size()) return false;
+        if (!in.Seek(6 + 16 * std::uint64_t{i}) || !in.Read(e, sizeof e)) return kUnreadable;
+        const std::uint32_t size = U32LE(e + 8), offset = U32LE(e + 12);
+        if (std::uint64_t{offset} + size > in.Size()) return kUnreadable;
+        std::uint8_t head[40];
+        if (size < sizeof head || !in.Seek(offset) || !in.Read(head, sizeof head)) continue;
+        if (std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) {
+            Slice slice(in, offset, size);
+            ByteReader png(slice);
+            if (Status s = PngComplete(png); s != kOk) return s;
+        } else if (U32LE(head) >= 40) {
+            const std::int32_t width = static_cast<std::int32_t>(U32LE(head + 4));
+            const std::int32_t height = static_cast<std::int32_t>(U32LE(head + 8));
+            if (width <= 0 || height <= 0) continue;  // left to the decoders
+            if (Status s = CheckDimensions(static_cast<std::uint32_t>(width),
+                                           static_cast<std::uint32_t>(height) / 2 +
+                                               static_cast<std::uint32_t>(height) % 2);
+                s != kOk)
+                return s;
+        }
     }
-    return true;
+    return kOk;
 }
 
 // Where the values of a directory entry stand and how wide each is.
@@ -261,6 +383,10 @@ Status PcxComplete(ByteReader& in) {
 }  // namespace
 
 Status CheckPicture(PictureFormat format, ByteReader& in) {
+    return CheckPicture(format, in, PngData::kInflated);
+}
+
+Status CheckPicture(PictureFormat format, ByteReader& in, PngData png) {
     switch (format) {
         case PictureFormat::kJpeg:
             return CheckJpeg(in);
@@ -269,9 +395,10 @@ Status CheckPicture(PictureFormat format, ByteReader& in) {
         case PictureFormat::kGif:
             return GifComplete(in) ? kOk : kUnreadable;
         case PictureFormat::kPng:
-            return PngComplete(in);
+            return PngComplete(in,
+                               png == PngData::kInflated ? PngCheck::kWhole : PngCheck::kStructure);
         case PictureFormat::kIco:
-            return IcoComplete(in) ? kOk : kUnreadable;
+            return IcoComplete(in);
         case PictureFormat::kTiff:
             return TiffComplete(in) ? kOk : kUnreadable;
         case PictureFormat::kPcx:
@@ -283,6 +410,10 @@ Status CheckPicture(PictureFormat format, ByteReader& in) {
         default:
             return kOk;
     }
+}
+
+void KeepPngDamaged(ByteReader& in) {
+    PngComplete(in, PngCheck::kDamagedByItsDecoder);
 }
 
 }  // namespace pt::codec

@@ -29,7 +29,8 @@ struct PngPass {
 struct PngLayout {
     PngPass passes[7];
     int count = 0;
-    std::uint64_t bytes = 0;  // of the whole inflated data, filter bytes included
+    std::uint64_t bytes = 0;       // of the whole inflated data, filter bytes included
+    std::uint64_t pixelBytes = 0;  // of the rows' pixels alone, which kMaxPngDataBytes bounds
 };
 
 // The layout from the 13 bytes of the header chunk; kUnreadable for a header that no
@@ -70,10 +71,11 @@ Status PngLayoutOf(const std::uint8_t* ihdr, PngLayout& layout) {
         p.rows = passHeight;
         p.rowBytes = (passWidth * bits + 7) / 8;
         layout.bytes += p.rows * (1 + p.rowBytes);
+        layout.pixelBytes += p.rows * p.rowBytes;
     };
     if (ihdr[12] == 0) {
         add(width, height);
-        return layout.bytes > kMaxPngDataBytes ? kTooLarge : kOk;
+        return layout.pixelBytes > kMaxPngDataBytes ? kTooLarge : kOk;
     }
     // Adam7: where each pass starts and how far apart its pixels are, across and down.
     static constexpr unsigned kAdam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
@@ -83,7 +85,7 @@ Status PngLayoutOf(const std::uint8_t* ihdr, PngLayout& layout) {
         return size > start ? (size - start + step - 1) / step : 0;
     };
     for (const auto& a : kAdam7) add(span(width, a[0], a[2]), span(height, a[1], a[3]));
-    return layout.bytes > kMaxPngDataBytes ? kTooLarge : kOk;
+    return layout.pixelBytes > kMaxPngDataBytes ? kTooLarge : kOk;
 }
 
 // The pixel data of a PNG inflated as its chunks come, into a small buffer that is used
@@ -220,7 +222,7 @@ std::uint64_t Mix(std::uint64_t hash, const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
-Status PngComplete(ByteReader& in) {
+Status PngComplete(ByteReader& in, PngCheck check) {
     std::vector<std::uint8_t> buffer(64 * 1024);
     PngLayout layout;
     std::uint64_t key = 0xCBF29CE484222325ull;
@@ -258,7 +260,12 @@ Status PngComplete(ByteReader& in) {
         }
     }
     Status status = kOk;
+    if (check == PngCheck::kDamagedByItsDecoder) {
+        InflatedPngs().Keep(key, kDamaged);
+        return kDamaged;
+    }
     if (InflatedPngs().Find(key, status)) return status;
+    if (check == PngCheck::kStructure) return kOk;
     // Then the pixel data, inflated.
     PngData data(layout);
     if (!in.Seek(8)) return kUnreadable;

@@ -12,6 +12,14 @@ namespace pt::codec {
 // checksum does not); no critical chunk that decoders do not know; and pixel data that
 // inflates to exactly the rows of the header, each with a filter type decoders know.
 // kTooLarge over the pixel limit or over kMaxPngDataBytes of pixel data.
-Status PngComplete(ByteReader& in);
+// The outcome of an inflation is kept for the process, as is a decoder's verdict of damage.
+enum class PngCheck {
+    kWhole,                // all of the above
+    kStructure,            // all but the inflation, for a decoder that proves the data itself
+                           // (PngDecoder.h); a verdict kept for the same picture still counts
+    kDamagedByItsDecoder,  // the structure read, and the decoder's verdict of damaged data
+                           // kept for the same picture, which is then kDamaged
+};
+Status PngComplete(ByteReader& in, PngCheck check = PngCheck::kWhole);
 
 }  // namespace pt::codec

@@ -20,15 +20,22 @@ pt_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# A Wine prefix of the build's own, made once before tests run side by side.
+# A Wine prefix of the build's own, made once: the template that each Win32 test copies
+# into a prefix of its own (cmake/WineOwnPrefix.sh), so that the tests run side by side.
 pt_prepare_wine() {
     # No Mono or Gecko prompts, and a crash ends the process instead of waiting in the debugger.
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     export WINEPREFIX="${WINEPREFIX:-$PT_ROOT/build/wineprefix}"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        mkdir -p "$WINEPREFIX"
-        wineboot -i >/dev/null 2>&1 || true
-        wineserver -w || true
+        # Made beside it and moved into place once booted: a preparation cut short leaves
+        # no half-made template for the tests to copy.
+        local making="$WINEPREFIX.making"
+        rm -rf "$making"
+        mkdir -p "$making"
+        WINEPREFIX="$making" wineboot -i >/dev/null 2>&1 || true
+        WINEPREFIX="$making" wineserver -w || true
+        rm -rf "$WINEPREFIX"
+        mv "$making" "$WINEPREFIX"
     fi
     pt_wine_fonts
 }

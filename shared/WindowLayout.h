@@ -3,6 +3,7 @@
 // own controls, and the keyboard rules that follow from the description.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <span>
@@ -15,6 +16,11 @@ namespace pt {
 struct Twips {
     int left, top, width, height;
 };
+
+// pixels = twips × dpi / 1440, rounded to the nearest pixel (a half away from zero).
+inline int TwipsToPixels(int twips, double dpi) {
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
 
 struct Rgb {
     int red, green, blue;

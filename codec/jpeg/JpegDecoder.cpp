@@ -21,6 +21,7 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool damaged = false;  // a warning said the scan data is missing or corrupt
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
@@ -29,6 +30,31 @@ struct ErrorManager {
 
 // Warnings (data the decoder made good) and traces go nowhere: the caller reports.
 void NoMessage(j_common_ptr) {}
+
+// Whether a warning says that scan data is missing or corrupt, so that the decoder would
+// fill in what it lacks: a picture damaged in its pixels. Others (extraneous bytes before
+// a marker, as many cameras write; an unknown JFIF revision) leave the pixels whole.
+bool IsDamage(int code) {
+    switch (code) {
+        case JWRN_JPEG_EOF:        // premature end of the file
+        case JWRN_HIT_MARKER:      // a marker inside the scan: premature end of its data
+        case JWRN_MUST_RESYNC:     // a marker other than the restart expected
+        case JWRN_HUFF_BAD_CODE:   // a bad Huffman code
+        case JWRN_ARITH_BAD_CODE:  // a bad arithmetic code
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A warning that is damage ends the decoding as an error does; traces are dropped.
+void EmitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && IsDamage(cinfo->err->msg_code)) {
+        reinterpret_cast<ErrorManager*>(cinfo->err)->damaged = true;
+        std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+    }
+    if (level < 0) ++cinfo->err->num_warnings;
+}
 
 std::uint32_t Get16(const unsigned char* p, bool bigEndian) {
     return bigEndian ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
@@ -106,8 +132,10 @@ Status Decoder::Run(std::FILE* file) {
     cinfo_.err = jpeg_std_error(&error_.pub);
     error_.pub.error_exit = ErrorExit;
     error_.pub.output_message = NoMessage;
+    error_.pub.emit_message = EmitMessage;
     // Nothing in this frame is changed past this point, so a longjmp back leaves it whole.
     if (setjmp(error_.jump) != 0) {
+        if (error_.damaged) return kDamaged;
         return error_.pub.msg_code == JERR_OUT_OF_MEMORY ? kTooLarge : kUnreadable;
     }
     return Decode(file);

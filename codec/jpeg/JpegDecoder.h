@@ -15,9 +15,11 @@ namespace pt::codec {
 
 // Decodes the JPEG read from `file` (at its start) into `out`. Run the completeness check
 // (Complete.h) first: the decoder fills in what a file cut short lacks, and takes as long
-// as its scans ask. kOk; kUnreadable (damaged); kUnsupported for a colour space other
-// than grey, YCbCr and RGB (CMYK, YCCK), before Begin, so that another reader may take
-// it; kTooLarge (over the pixel limit, or out of memory); or what the sink returned.
+// as its scans ask. kOk; kUnreadable (damaged in its structure); kDamaged when the
+// decoder warns that scan data is missing or corrupt (cut, a marker inside a scan, a
+// lost restart, a bad code), which it would otherwise fill in; kUnsupported for a colour space
+// other than grey, YCbCr and RGB (CMYK, YCCK), before Begin, so that another reader may take it;
+// kTooLarge (over the pixel limit, or out of memory); or what the sink returned.
 Status DecodeJpeg(std::FILE* file, ImageSink& out);
 
 // The EXIF orientation (1 to 8) that an APP1 segment's data (from "Exif\0\0" on) gives,

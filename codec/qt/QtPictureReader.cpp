@@ -4,10 +4,13 @@
 #include <QImageReader>
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "codec/ByteReader.h"
 #include "codec/Complete.h"
+#include "codec/jpeg/JpegDecoder.h"
 
 namespace pt::codec {
 
@@ -59,6 +62,42 @@ void PutPixels32(const uchar* src, int width, bool premultiply, std::uint8_t* ds
     }
 }
 
+// Decoded rows into an image of blue, green and red bytes.
+class ImageRows : public ImageSink {
+public:
+    explicit ImageRows(QImage& image) : image_(image) {}
+    Status Begin(std::uint32_t width, std::uint32_t height) override {
+        image_ = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_BGR888);
+        if (image_.isNull()) return codec::kTooLarge;
+        row_.resize(std::size_t{width} * 3);
+        return codec::kOk;
+    }
+    std::uint8_t* Row() override { return row_.data(); }
+    Status PutRow(std::uint32_t y) override {
+        std::memcpy(image_.scanLine(static_cast<int>(y)), row_.data(), row_.size());
+        return codec::kOk;
+    }
+
+private:
+    QImage& image_;
+    std::vector<std::uint8_t> row_;
+};
+
+// A JPEG through the converters' own decoder (JpegDecoder.h), which refuses one whose scan
+// data is missing or corrupt where Qt's reader fills it in; kUnsupported for a colour
+// space it leaves to Qt.
+Status ReadJpeg(const QString& path, QImage& image) {
+    const QByteArray local = QFile::encodeName(path);
+    std::FILE* file = std::fopen(local.constData(), "rb");
+    if (!file) return codec::kUnreadable;
+    ImageRows rows(image);
+    const Status s = codec::DecodeJpeg(file, rows);
+    std::fclose(file);
+    if (s == codec::kDamaged) return codec::kUnreadable;
+    if (s != codec::kOk) image = QImage();
+    return s;
+}
+
 }  // namespace
 
 const char* QtFormatName(PictureFormat format) {
@@ -93,6 +132,15 @@ Status ReadPicture(const QString& path, PictureFormat format, QImage& image) {
     if (!name) return codec::kUnsupported;
     // Qt's readers fill in a picture cut short, and take as long as a hostile one asks.
     if (Status s = CheckPictureFile(path, format); s != codec::kOk) return s;
+    return ReadCheckedPicture(path, format, image);
+}
+
+Status ReadCheckedPicture(const QString& path, PictureFormat format, QImage& image) {
+    const char* name = QtFormatName(format);
+    if (!name) return codec::kUnsupported;
+    if (format == PictureFormat::kJpeg) {
+        if (Status s = ReadJpeg(path, image); s != codec::kUnsupported) return s;
+    }
     AllowLargestPictures();
     QImageReader reader(path, name);
     reader.setAutoDetectImageFormat(false);

@@ -1,6 +1,8 @@
 // Pictures through Qt's QImageReader, for the formats Qt reads (BMP, GIF, JPEG, PNG,
 // ICO, TIFF): the decoder is the one the file's own bytes name, never guessed from its
-// name; EXIF orientation is applied; the size is checked before the pixels are read.
+// name; EXIF orientation is applied; the size is checked before the pixels are read. A
+// JPEG goes through the converters' own decoder (JpegDecoder.h), which refuses damaged
+// scan data that Qt's reader fills in; a CMYK one through Qt's.
 // Used by the imgconv converter and by the Linux platform's standard picture loader.
 #pragma once
 
@@ -32,7 +34,11 @@ codec::Status CheckPictureFile(const QString& path, codec::PictureFormat format)
 // kTooLarge (over the pixel limit).
 codec::Status ReadPicture(const QString& path, codec::PictureFormat format, QImage& image);
 
-// The same, telling the format from the file's first bytes.
+// The same for a file that has already passed the completeness check as `format` (the
+// converter front's back end): the check is not made again.
+codec::Status ReadCheckedPicture(const QString& path, codec::PictureFormat format, QImage& image);
+
+// The same as ReadPicture, telling the format from the file's first bytes.
 codec::Status ReadPicture(const QString& path, QImage& image);
 
 // Writes the image into the bitmap row by row, straight from its own rows (no converted

@@ -1,19 +1,19 @@
 // imgconv for Linux: `autoconv`(source, destination) turns a picture of any supported
-// format into a 24-bit Windows bitmap. The format comes from the file's own bytes: JPEG
-// through libjpeg-turbo straight into the bitmap's rows (a CMYK one through Qt), PNG, ICO,
-// TIFF (and BMP, GIF) through Qt, PCX, TGA, PNM and Photo CD through the decoders of our
-// own, each once the file has passed the completeness check (Complete.h).
-// Statuses: see codec::Status.
+// format into a 24-bit Windows bitmap. The converter front (Front.h) opens, tells the
+// format, checks and decodes the formats of our own; the back end here reads JPEG through
+// libjpeg-turbo and PNG through libpng straight into the bitmap's rows (a CMYK JPEG and a
+// PNG of 16 bits a sample through Qt), ICO, TIFF (and BMP, GIF) through Qt. A PNG's pixel
+// data is proved by libpng's decoding, not inflated once more by the check before it (data
+// found damaged there: kDamaged, as for a JPEG); one that goes to Qt is checked whole
+// first. Statuses: see codec::Status.
 #include <QImage>
 #include <QString>
 #include <cstdio>
 
-#include "codec/BmpWriter.h"
-#include "codec/ByteReader.h"
 #include "codec/Complete.h"
-#include "codec/Decoders.h"
-#include "codec/Sniff.h"
+#include "codec/Front.h"
 #include "codec/jpeg/JpegDecoder.h"
+#include "codec/png/PngDecoder.h"
 #include "codec/qt/QtPictureReader.h"
 #include "converters/ConverterEntry.h"
 
@@ -21,42 +21,30 @@ namespace {
 
 using namespace pt::codec;
 
-Status Convert(const char* source, const char* destination) {
-    PictureFormat format;
-    {
-        FileSource file(source);
-        if (!file.ok()) return kUnreadable;
-        ByteReader in(file);
-        format = SniffFormat(in);
-        if (IsOwnFormat(format)) {
-            // Our decoders refuse a file cut short themselves, but not a missing palette.
-            if (Status s = CheckPicture(format, in); s != kOk) return s;
-            BmpFile bitmap(destination);
-            const Status s = DecodeOwnFormat(format, in, bitmap);
-            return s != kOk ? s : bitmap.Commit();
-        }
-        if (format == PictureFormat::kJpeg) {
-            // The markers and the scans × pixels are checked before any decoding.
-            if (Status s = CheckPicture(format, in); s != kOk) return s;
-            std::FILE* jpeg = std::fopen(source, "rb");
-            if (!jpeg) return kUnreadable;
-            BmpFile bitmap(destination);
-            const Status s = DecodeJpeg(jpeg, bitmap);
-            std::fclose(jpeg);
-            if (s != kUnsupported) return s != kOk ? s : bitmap.Commit();
+Status Decode(const char* source, PictureFormat format, ByteReader& in, BmpFile& bitmap) {
+    if (format == PictureFormat::kJpeg || format == PictureFormat::kPng) {
+        std::FILE* file = std::fopen(source, "rb");
+        if (!file) return kUnreadable;
+        const Status s =
+            format == PictureFormat::kJpeg ? DecodeJpeg(file, bitmap) : DecodePng(file, bitmap);
+        std::fclose(file);
+        if (s != kUnsupported) return s;
+        // Qt fills in damaged pixel data: the check, inflation and all, before it.
+        if (format == PictureFormat::kPng) {
+            if (Status c = CheckPicture(format, in); c != kOk) return c;
         }
     }
-    if (!pt::codec::QtFormatName(format)) return kUnsupported;
     QImage image;
-    if (Status s = pt::codec::ReadPicture(QString::fromLocal8Bit(source), format, image); s != kOk)
+    if (Status s = ReadCheckedPicture(QString::fromLocal8Bit(source), format, image); s != kOk)
         return s;
-    BmpFile bitmap(destination);
-    const Status s = pt::codec::WriteBitmap(image, bitmap);
-    return s != kOk ? s : bitmap.Commit();
+    return WriteBitmap(image, bitmap);
 }
 
 }  // namespace
 
 PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL autoconv(char* source, char* destination) {
-    return RunConversion(source, destination, Convert);
+    return RunConversion(source, destination, [](const char* from, const char* to) {
+        return ConvertPicture(from, to, PictureFormat::kUnknown, Decode,
+                              PngData::kLeftToTheDecoder);
+    });
 }

@@ -1,14 +1,12 @@
 // imgconv for Windows: `autoconv`(source, destination) turns a picture of any supported
-// format into a 24-bit Windows bitmap. The format comes from the file's own bytes: BMP,
-// GIF, ICO, JPEG, PNG and TIFF through WIC, PCX, TGA, PNM and Photo CD through the
-// decoders of our own, each once the file has passed the completeness check (Complete.h).
-// Statuses: see codec::Status.
+// format into a 24-bit Windows bitmap. The converter front (Front.h) opens, tells the
+// format, checks (WIC fills in the missing rows of a truncated JPEG or BMP and takes as
+// long as a hostile one asks) and decodes the formats of our own; BMP, GIF, ICO, JPEG
+// (once its scan data is found whole: kDamaged otherwise), PNG and TIFF go to WIC. Statuses: see
+// codec::Status.
 
-#include "codec/BmpWriter.h"
-#include "codec/ByteReader.h"
-#include "codec/Complete.h"
-#include "codec/Decoders.h"
-#include "codec/Sniff.h"
+#include "codec/CompleteJpeg.h"
+#include "codec/Front.h"
 #include "converters/ConverterEntry.h"
 #include "converters/win32/WicReader.h"
 
@@ -16,30 +14,18 @@ namespace {
 
 using namespace pt::codec;
 
-Status Convert(const char* source, const char* destination) {
-    PictureFormat format;
-    {
-        FileSource file(source);
-        if (!file.ok()) return kUnreadable;
-        ByteReader in(file);
-        format = SniffFormat(in);
-        // WIC fills in the missing rows of a truncated JPEG or BMP, fails on too large a
-        // JPEG without saying why, and takes as long as a hostile one asks.
-        if (Status s = CheckPicture(format, in); s != kOk) return s;
-        if (IsOwnFormat(format)) {
-            BmpFile bitmap(destination);
-            const Status s = DecodeOwnFormat(format, in, bitmap);
-            return s != kOk ? s : bitmap.Commit();
-        }
+Status Decode(const char* source, PictureFormat format, ByteReader& in, BmpFile& bitmap) {
+    // WIC fills in a JPEG scan that is cut or corrupt without a word.
+    if (format == PictureFormat::kJpeg) {
+        if (Status s = CheckJpegScans(in); s != kOk) return s;
     }
-    if (format == PictureFormat::kUnknown) return kUnsupported;
-    BmpFile bitmap(destination);
-    const Status s = pt::wic::ReadPicture(source, bitmap);
-    return s != kOk ? s : bitmap.Commit();
+    return pt::wic::ReadPicture(source, bitmap);
 }
 
 }  // namespace
 
 PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL autoconv(char* source, char* destination) {
-    return RunConversion(source, destination, Convert);
+    return RunConversion(source, destination, [](const char* from, const char* to) {
+        return ConvertPicture(from, to, PictureFormat::kUnknown, Decode);
+    });
 }

@@ -48,9 +48,21 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         Win32MessageBox messages(api, view.hwnd());
 
         Win32CodePage codePage(api);
-        Changer changer({files, fileSystemObjects, store, clock, libraries, &codePage, pictureFiles,
-                         gdiplus, pictureFactory, imageBox, registry, desktop, messages, &monitors,
-                         &monitorPictures});
+        Changer changer({.files = files,
+                         .fileSystemObjects = fileSystemObjects,
+                         .store = store,
+                         .clock = clock,
+                         .libraries = libraries,
+                         .codePage = &codePage,
+                         .pictureFiles = pictureFiles,
+                         .gdiplus = gdiplus,
+                         .pictureFactory = pictureFactory,
+                         .imageBox = imageBox,
+                         .registry = registry,
+                         .desktop = desktop,
+                         .messages = messages,
+                         .monitors = &monitors,
+                         .monitorPictures = &monitorPictures});
         PaneltroveForm form = changer.Form(view, runLock);
         view.OnActivate([&] { form.Form_Activate(); });
         view.OnStartTimer([&] {

@@ -70,9 +70,7 @@ void LaidOutWindow::Build(DWORD style, DWORD exStyle, HWND owner, int x, int y) 
     for (const ControlLayout& c : layout_.controls) {
         if (c.face.name && FontIndex(c.face) < 0) faces_.push_back(c.face);
     }
-    std::vector<FontSpec> fonts;
-    for (const Face& f : faces_) fonts.push_back({f.name, f.points, f.bold});
-    SetFonts(std::move(fonts));
+    SetFonts(faces_);
     SetClientSize(layout_.clientWidth, layout_.clientHeight);
 
     std::vector<HWND> topFirst;

@@ -5,6 +5,7 @@
 
 #include "codec/ByteReader.h"
 #include "codec/Complete.h"
+#include "codec/CompleteJpeg.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Dispatch.h"
 #include "platform/win32/Win32Errors.h"
@@ -118,8 +119,9 @@ private:
 };
 
 // The converters' completeness check (Complete.h) on the file, its format told from its
-// own bytes: every loader runs it first, as the system's loaders fill in a picture cut
-// short and take as long as a hostile one asks. Raises the file's error when it cannot be
+// own bytes, and for a JPEG the check of its scan data (CompleteJpeg.h): every loader runs
+// it first, as the system's loaders fill in a picture cut short or damaged in its pixels
+// and take as long as a hostile one asks. Raises the file's error when it cannot be
 // opened or measured.
 codec::Status CheckFile(Kernel32& k, const std::wstring& path) {
     HANDLE file = k.CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -133,7 +135,10 @@ codec::Status CheckFile(Kernel32& k, const std::wstring& path) {
     }
     HandleSource source(k, file, static_cast<std::uint64_t>(size.QuadPart));
     codec::ByteReader in(source);
-    const codec::Status s = codec::CheckPicture(codec::SniffFormat(in), in);
+    const codec::PictureFormat format = codec::SniffFormat(in);
+    codec::Status s = codec::CheckPicture(format, in);
+    // The system's loaders fill in a JPEG scan that is cut or corrupt, too.
+    if (s == codec::kOk && format == codec::PictureFormat::kJpeg) s = codec::CheckJpegScans(in);
     k.CloseHandle(file);
     return s;
 }

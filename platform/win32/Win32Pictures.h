@@ -34,9 +34,10 @@ public:
     // file that the loader cannot read the error of its result (invalid picture for a
     // format it does not read or a damaged picture).
     PicturePtr LoadPicture(const std::string& path) override;
-    // The converters' completeness check on the file, its format told from its bytes;
-    // LoadPicture and the GDI+ loader run it first (a picture that fails it: invalid
-    // picture, or out of memory over the pixel limit; GDI+ statuses 2 and 3).
+    // The converters' completeness check on the file, its format told from its bytes, and
+    // for a JPEG the check of its scan data (a cut or corrupt scan, which the system's
+    // loaders fill in, is refused); LoadPicture and the GDI+ loader run it first (a picture that
+    // fails it: invalid picture, or out of memory over the pixel limit; GDI+ statuses 2 and 3).
     bool IsWholePicture(const std::string& path) override;
     // Draws the picture (IPicture::Render) into a 24-bit bitmap of its size and writes
     // that as a Windows bitmap file to a temporary file beside the path, which then

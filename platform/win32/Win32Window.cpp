@@ -46,10 +46,6 @@ int MonitorDpi(Win32Api& api, HWND hwnd) {
 
 }  // namespace
 
-int TwipsToPixels(int twips, int dpi) {
-    return static_cast<int>(std::lround(twips * static_cast<double>(dpi) / 1440.0));
-}
-
 NativeWindow::~NativeWindow() {
     if (hwnd_) api_.user32.DestroyWindow(hwnd_);
     for (HFONT f : fonts_) api_.gdi32.DeleteObject(f);
@@ -227,20 +223,20 @@ void NativeWindow::PlaceAll() {
     for (const Placed& p : placed) Track(p.hwnd, p.at, p.font, p.extraHeight);
 }
 
-void NativeWindow::SetFonts(std::vector<FontSpec> fonts) {
-    fontSpecs_ = std::move(fonts);
+void NativeWindow::SetFonts(std::vector<Face> fonts) {
+    fontFaces_ = std::move(fonts);
     MakeFonts();
 }
 
 void NativeWindow::MakeFonts() {
     for (HFONT f : fonts_) api_.gdi32.DeleteObject(f);
     fonts_.clear();
-    for (const FontSpec& spec : fontSpecs_) {
-        const int height = -static_cast<int>(std::lround(spec.points * dpi_ / 72.0));
+    for (const Face& face : fontFaces_) {
+        const int height = -static_cast<int>(std::lround(face.points * dpi_ / 72.0));
         fonts_.push_back(api_.gdi32.CreateFontW(
-            height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+            height, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-            WideForDisplay(api_.kernel32, spec.face).c_str()));
+            WideForDisplay(api_.kernel32, face.name).c_str()));
     }
 }
 

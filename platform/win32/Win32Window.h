@@ -16,17 +16,6 @@ namespace pt::win32 {
 
 class Win32Api;
 
-// pixels = twips × dpi / 1440, rounded to the nearest pixel.
-int TwipsToPixels(int twips, int dpi);
-
-// A face of the windows: its name (UTF-8), its size in points, bold or not; Japanese
-// character set.
-struct FontSpec {
-    const char* face;
-    double points;
-    bool bold = false;
-};
-
 // A window of the system, its messages handled by a derived class.
 class NativeWindow {
 public:
@@ -77,7 +66,7 @@ protected:
     // Keeps a window made elsewhere (a shape, a frame) in the DPI placement.
     void Track(HWND control, const Twips& at, int font, int extraHeight = 0);
     // Sets the faces of the window (fonts made for the current DPI).
-    void SetFonts(std::vector<FontSpec> fonts);
+    void SetFonts(std::vector<Face> fonts);
     HFONT Font(int index) const;
     // Sets the client area's size in twips at the current DPI.
     void SetClientSize(int width, int height);
@@ -108,7 +97,7 @@ private:
     int dpi_ = 96;
     int clientWidth_ = 0, clientHeight_ = 0;  // twips; 0 before SetClientSize
     std::vector<Placed> placed_;
-    std::vector<FontSpec> fontSpecs_;
+    std::vector<Face> fontFaces_;
     std::vector<HFONT> fonts_;
     std::vector<HWND> menuColoured_;
     // The control that had the focus when the window last lost the activation.

@@ -3,6 +3,9 @@
 // allocating.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec/BmpWriter.h"
@@ -64,8 +68,13 @@ Status Decode(const Bytes& file, MemorySink& sink) {
     return DecodeOwnFormat(SniffFormat(in), in, sink);
 }
 
-Bytes Text(const std::string& s) {
+Bytes Text(std::string_view s) {
     return Bytes(s.begin(), s.end());
+}
+// A literal's every byte, NULs inside it included (not its closing NUL).
+template <std::size_t N>
+Bytes Text(const char (&s)[N]) {
+    return Text(std::string_view(s, N - 1));
 }
 
 void Append(Bytes& b, std::initializer_list<int> bytes) {
@@ -218,6 +227,67 @@ TEST_F(BmpFileTest, TheOldFileStaysUntilTheNewOneIsCompleteAndThenIsReplaced) {
     EXPECT_EQ(Content().size(), 58u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
+
+TEST_F(BmpFileTest, RowsInEitherOrderLandInTheirPlacesAcrossBatches) {
+    // 2,000 pixels wide: 6,000 bytes a row, so 100 rows fill more than one batch.
+    constexpr std::uint32_t kWidth = 2000, kHeight = 100;
+    for (bool bottomFirst : {false, true}) {
+        SCOPED_TRACE(bottomFirst);
+        BmpFile bmp(path);
+        ASSERT_EQ(bmp.Begin(kWidth, kHeight), kOk);
+        for (std::uint32_t i = 0; i < kHeight; ++i) {
+            const std::uint32_t y = bottomFirst ? kHeight - 1 - i : i;
+            std::memset(bmp.Row(), static_cast<int>(y), kWidth * 3);
+            ASSERT_EQ(bmp.PutRow(y), kOk);
+        }
+        ASSERT_EQ(bmp.Commit(), kOk);
+        const Bytes b = Content();
+        ASSERT_EQ(b.size(), 54 + kHeight * kWidth * 3);
+        for (std::uint32_t y = 0; y < kHeight; ++y) {
+            const std::size_t row = 54 + std::size_t{kHeight - 1 - y} * kWidth * 3;
+            ASSERT_EQ(b[row], y);
+            ASSERT_EQ(b[row + kWidth * 3 - 1], y);
+        }
+    }
+}
+
+#ifndef _WIN32
+TEST_F(BmpFileTest, ALinkInTheBitmapsPlaceIsReplacedItselfNeverFollowed) {
+    const std::string outside = dir.At("elsewhere/file");
+    fs::create_directories(dir.At("elsewhere"));
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling);
+        fs::remove(path);
+        fs::remove(outside);
+        if (!dangling) std::ofstream(outside) << "the user's own file";
+        fs::create_symlink(outside, path);
+        BmpFile bmp(path);
+        ASSERT_EQ(bmp.Begin(1, 1), kOk);
+        ASSERT_EQ(bmp.PutRow(0), kOk);
+        ASSERT_EQ(bmp.Commit(), kOk);
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(Content().size(), 58u);
+        if (dangling) {
+            EXPECT_FALSE(fs::exists(outside));
+        } else {
+            std::ifstream in(outside);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own file");
+        }
+    }
+}
+// Only a regular file is read: a FIFO in a picture's place is refused at once, not waited
+// on; a folder too.
+TEST_F(BmpFileTest, OnlyARegularFileIsOpenedForReading) {
+    const std::string fifo = dir.At("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(FileSource(fifo.c_str()).ok());
+    EXPECT_FALSE(FileSource(dir.path().c_str()).ok());
+    std::ofstream(path) << "BM";
+    FileSource file(path.c_str());
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.Size(), 2u);
+}
+#endif
 
 TEST_F(BmpFileTest, AFolderThatIsNotThereCannotBeWritten) {
     BmpFile bmp(dir.At("missing/Paneltrove.bmp"));
@@ -435,7 +505,16 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
     Append(gif, {2, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // screen, two colours
     Append(gif, {0x21, 0xF9, 4, 0, 0, 0, 0, 0});                    // graphic control
     Append(gif, {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0});                 // the image: 2 x 1
-    Append(gif, {2, 2, 0x44, 1, 0, 0x3B});  // its code size, data, terminator; the trailer
+    // Its code size, data (clear, 0, 0, end in 3 bits each), terminator; the trailer.
+    Append(gif, {2, 2, 0x04, 0x0A, 0, 0x3B});
+    // The same blocks, the data only one pixel long (clear, 0, end).
+    Bytes pixelShort = gif;
+    pixelShort[gif.size() - 4] = 0x44;
+    pixelShort[gif.size() - 3] = 0x01;
+    // A code that names no string yet (clear, 0, 7 while 6 is the next to be made, end).
+    Bytes undefinedCode = gif;
+    undefinedCode[gif.size() - 4] = 0xC4;
+    undefinedCode[gif.size() - 3] = 0x0B;
     const Bytes png = testing::Png(5, 3);
     // 2 x 2 in RLE8: a run, a row end, 3 pixels as they are, the end.
     const Bytes rle = Text(testing::BitmapFile(
@@ -452,6 +531,8 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
         {"gif without the trailer: its image is whole", cut(gif, gif.size() - 1), kOk},
         {"gif without the block terminator", cut(gif, gif.size() - 2), kUnreadable},
         {"gif cut in its colours", cut(gif, 15), kUnreadable},
+        {"gif whose data ends a pixel short, its blocks whole", pixelShort, kUnreadable},
+        {"gif with a code that names no string yet", undefinedCode, kUnreadable},
         {"png whole", png, kOk},
         {"png without its end chunk", cut(png, png.size() - 12), kUnreadable},
         {"png cut in its end chunk's checksum", cut(png, png.size() - 1), kUnreadable},
@@ -470,12 +551,7 @@ Bytes Chunk(const char* type, const Bytes& data, bool fits = true) {
     Bytes c = {0, 0, 0, static_cast<std::uint8_t>(data.size())};
     for (int i = 0; i < 4; ++i) c.push_back(static_cast<std::uint8_t>(type[i]));
     c.insert(c.end(), data.begin(), data.end());
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::size_t i = 4; i < c.size(); ++i) {
-        crc ^= c[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    crc = ~crc ^ (fits ? 0 : 1);
+    const std::uint32_t crc = testing::ChunkCrc(&c[4], c.size() - 4) ^ (fits ? 0 : 1);
     for (int i = 0; i < 4; ++i) c.push_back(static_cast<std::uint8_t>(crc >> (24 - 8 * i)));
     return c;
 }
@@ -533,6 +609,98 @@ TEST(CompletenessCheck, APngIsRefusedUnlessItsDataInflatesToExactlyItsRows) {
          kUnreadable},
         {"a palette whose checksum does not fit",
          WithChunk(png, Chunk("PLTE", {1, 2, 3}, false), true), kUnreadable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Check(row.file), row.status);
+    }
+}
+
+// The PNG with its header saying the size, bit depth and colour type (the pixel data
+// stays that of the PNG, so a picture within every bound is then refused as cut short).
+Bytes WithHeader(const Bytes& png, std::uint32_t width, std::uint32_t height, int depth,
+                 int colour) {
+    Bytes header(png.begin() + 16, png.begin() + 29);
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        header[4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    header[8] = static_cast<std::uint8_t>(depth);
+    header[9] = static_cast<std::uint8_t>(colour);
+    Bytes out(png.begin(), png.begin() + 8);
+    const Bytes ihdr = Chunk("IHDR", header);
+    out.insert(out.end(), ihdr.begin(), ihdr.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
+// An icon of one entry, a bitmap whose header says the size (its height counts the mask).
+Bytes BitmapIcon(std::uint32_t width, std::uint32_t height) {
+    Bytes b = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0, 40, 0, 0, 0, 22, 0, 0, 0};
+    Append(b, {40, 0, 0, 0});
+    for (std::uint32_t v : {width, 2 * height})
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    Append(b, {1, 0, 32, 0});
+    b.resize(22 + 40, 0);
+    return b;
+}
+
+// The JPEG's frame header made to say the size.
+Bytes JpegOfSize(Bytes jpeg, std::uint32_t width, std::uint32_t height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC2) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// Each bound of the check just inside, at and just past its limit, for a picture of its
+// own and for a PNG inside an icon alike. Within the bounds a header passes (a PNG then
+// fails as cut short, its data being that of a small picture); past one it is too large
+// (or, for scans, hostile: refused as damaged).
+TEST(CompletenessCheck, EveryBoundIsExactAtItsLimit) {
+    const Bytes png = testing::Png(40, 30, 500);
+    constexpr std::uint32_t kSide = 16384;  // kSide × kSide is the pixel limit
+    static_assert(std::uint64_t{kSide} * kSide == kMaxPixels);
+    const Bytes jpeg = testing::ProgressiveJpeg({16, 16, 2});
+    const std::uint32_t scansAtTheLimit = static_cast<std::uint32_t>(kMaxScanPixels >> 24);
+    const struct {
+        const char* name;
+        Bytes file;
+        Status status;
+    } rows[] = {
+        {"png pixels just inside", WithHeader(png, kSide, kSide - 1, 8, 0), kUnreadable},
+        {"png pixels at the limit", WithHeader(png, kSide, kSide, 8, 0), kUnreadable},
+        {"png pixels just past", WithHeader(png, kSide, kSide + 1, 8, 0), kTooLarge},
+        // Four bytes a pixel at the pixel limit: at both limits, filter bytes not counted.
+        {"8-bit rgba png at both limits", WithHeader(png, kSide, kSide, 8, 6), kUnreadable},
+        {"16-bit rgba png data just inside", WithHeader(png, kSide, kSide / 2 - 1, 16, 6),
+         kUnreadable},
+        {"16-bit rgba png data at the limit", WithHeader(png, kSide, kSide / 2, 16, 6),
+         kUnreadable},
+        {"16-bit rgba png data just past", WithHeader(png, kSide, kSide / 2 + 1, 16, 6), kTooLarge},
+        {"icon's png pixels at the limit",
+         testing::IconOf(WithHeader(png, kSide, kSide, 8, 6), 0, 0), kUnreadable},
+        {"icon's png pixels just past",
+         testing::IconOf(WithHeader(png, kSide, kSide + 1, 8, 0), 0, 0), kTooLarge},
+        {"icon's png data at the limit",
+         testing::IconOf(WithHeader(png, kSide, kSide / 2, 16, 6), 0, 0), kUnreadable},
+        {"icon's png data just past",
+         testing::IconOf(WithHeader(png, kSide, kSide / 2 + 1, 16, 6), 0, 0), kTooLarge},
+        {"icon's bitmap at the limit", BitmapIcon(kSide, kSide), kOk},
+        {"icon's bitmap just past", BitmapIcon(kSide, kSide + 1), kTooLarge},
+        {"jpeg frame at the limit", JpegOfSize(jpeg, kSide, kSide), kOk},
+        {"jpeg frame just past", JpegOfSize(jpeg, kSide, kSide + 1), kTooLarge},
+        {"jpeg scans just inside", testing::ProgressiveJpeg({4096, 4096, scansAtTheLimit - 1}),
+         kOk},
+        {"jpeg scans at the limit", testing::ProgressiveJpeg({4096, 4096, scansAtTheLimit}), kOk},
+        {"jpeg scans just past", testing::ProgressiveJpeg({4096, 4096, scansAtTheLimit + 1}),
+         kUnreadable},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -10,6 +10,7 @@
 #include "changer/Converters.h"
 #include "converters/samples/SampleWriters.h"
 #include "platform/qt/services/DlLibraryLoader.h"
+#include "platform/qt/services/QtPictures.h"
 #include "tests/converters/TestPictures.h"
 
 namespace pt {
@@ -237,6 +238,54 @@ TEST_F(ConverterTest, QtReadFormats) {
              "i48.ppm", 0, 0, /*gmAgrees=*/false},
             {"a PNG named .JPG", "Png.JPG", Sh("cp r24.png Png.JPG"), "ref.ppm"},
         });
+}
+
+// autoconv decodes PNG itself (libpng); the standard loader reads it with Qt: their
+// bitmaps are the same to the byte in every colour type, bit depth, interlacing and kind of
+// transparency (laid over black).
+TEST_F(ConverterTest, PngPixelsAreThoseOfTheStandardLoaderInEveryVariant) {
+    const std::string& d = References().path();
+    ASSERT_TRUE(Shell(d, "gm convert -size 67x45 gradient:white-black -depth 8 PGM:mask.pgm"));
+    struct Png {
+        const char* name;
+        const char* make;  // writes v.png
+    };
+    const Png variants[] = {
+        {"grey 1 bit", "pnmtopng ref.pbm"},
+        {"grey 2 bits", "pamdepth 3 ref.pgm | pnmtopng"},
+        {"grey 4 bits", "pamdepth 15 ref.pgm | pnmtopng"},
+        {"grey 8 bits", "pnmtopng ref.pgm"},
+        {"grey 16 bits", "pamdepth 65535 ref.pgm | pnmtopng"},
+        {"grey, a transparent grey", "pnmtopng -transparent =gray50 ref.pgm"},
+        {"grey and alpha", "pnmtopng -alpha=mask.pgm ref.pgm"},
+        {"rgb 8 bits", "pnmtopng ref.ppm"},
+        {"rgb 16 bits", "pamdepth 65535 ref.ppm | pnmtopng"},
+        {"rgb, a transparent colour", "pnmtopng -transparent =yellow ref.ppm"},
+        {"rgb and alpha", "pnmtopng -alpha=mask.pgm ref.ppm"},
+        {"rgb and alpha, 16 bits", "pamdepth 65535 ref.ppm | pnmtopng -alpha=mask.pgm"},
+        {"palette 2 bits", "pnmtopng q4.ppm"},
+        {"palette 4 bits", "pnmtopng q16.ppm"},
+        {"palette 8 bits", "pnmtopng q200.ppm"},
+        {"palette, a transparent entry", "pnmtopng -transparent =yellow q16.ppm"},
+        {"palette and alpha", "pnmtopng -alpha=mask.pgm q16.ppm"},
+        {"rgb interlaced", "pnmtopng -interlace ref.ppm"},
+        {"palette interlaced, a transparent entry",
+         "pnmtopng -interlace -transparent =yellow q8.ppm"},
+        {"grey and alpha interlaced", "pnmtopng -interlace -alpha=mask.pgm ref.pgm"},
+        {"rgb and alpha interlaced", "pnmtopng -interlace -alpha=mask.pgm ref.ppm"},
+    };
+    qt::QtPictureFiles files;
+    for (const Png& v : variants) {
+        SCOPED_TRACE(v.name);
+        ASSERT_TRUE(Shell(d, std::string(v.make) + " > v.png 2>/dev/null"));
+        files.SavePicture(files.LoadPicture(d + "/v.png"), d + "/standard.bmp");
+        ASSERT_EQ(Convert(converters.autoconv, d + "/v.png", d + "/v.bmp"), 0);
+        const auto got = ReadBmp24(d + "/v.bmp"), expected = ReadBmp24(d + "/standard.bmp");
+        ASSERT_TRUE(got && expected);
+        EXPECT_EQ(got->width, expected->width);
+        EXPECT_EQ(got->height, expected->height);
+        EXPECT_TRUE(got->px == expected->px) << "max " << Compare(*got, *expected).max;
+    }
 }
 
 TEST_F(ConverterTest, GifVariants) {

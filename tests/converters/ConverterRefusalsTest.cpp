@@ -13,6 +13,7 @@
 #include "changer/Converters.h"
 #include "platform/qt/services/DlLibraryLoader.h"
 #include "shared/TemporaryFiles.h"
+#include "tests/converters/HostilePictures.h"
 #include "tests/converters/TestPictures.h"
 #include "tests/support/ErrorOf.h"
 
@@ -60,15 +61,6 @@ void Put32BE(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFF;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
-    }
-    return ~c;
-}
-
 // How many files of the folder have a temporary name.
 int TemporaryFilesIn(const std::string& folder) {
     int count = 0;
@@ -87,18 +79,7 @@ void Truncate(Bytes& b) {
 void HugePng(Bytes& b) {
     Put32BE(b, 16, 100000);
     Put32BE(b, 20, 100000);
-    Put32BE(b, 29, Crc32(b.data() + 12, 17));
-}
-
-// The JPEG's frame header says 65500 x 65500.
-void HugeJpeg(Bytes& b) {
-    for (std::size_t i = 2; i + 9 < b.size(); ++i) {
-        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-            b[i + 5] = b[i + 7] = 0xFF;
-            b[i + 6] = b[i + 8] = 0xDC;
-            return;
-        }
-    }
+    Put32BE(b, 29, ChunkCrc(b.data() + 12, 17));
 }
 
 void HugeLittleEndian16(Bytes& b, std::size_t at) {

@@ -111,11 +111,6 @@ void Put32(Bytes& out, std::uint32_t v) {
               static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
 }
 
-std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t n) {
-    return static_cast<std::uint32_t>(
-        crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(n)));
-}
-
 void PutChunk(Bytes& out, const char* type, const std::uint8_t* data, std::size_t n) {
     Put32(out, static_cast<std::uint32_t>(n));
     const std::size_t start = out.size();
@@ -242,6 +237,91 @@ Bytes DamagePng(const Bytes& png, PngDamage damage) {
             out.insert(out.end(), from, from + 12 + c.length);
         }
     }
+    return out;
+}
+
+std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t n) {
+    return static_cast<std::uint32_t>(
+        crc32(crc32(0, nullptr, 0), typeAndData, static_cast<uInt>(n)));
+}
+
+void HugeJpeg(Bytes& jpeg) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = jpeg[i + 7] = 0xFF;
+            jpeg[i + 6] = jpeg[i + 8] = 0xDC;
+            return;
+        }
+    }
+}
+
+Bytes CutGifData(const Bytes& gif, double share) {
+    auto table = [](std::uint8_t flags) {
+        return (flags & 0x80) ? std::size_t{3} << ((flags & 7) + 1) : std::size_t{0};
+    };
+    std::size_t at = 13 + table(gif.at(10));
+    while (gif.at(at) == 0x21) {  // extensions: their label, then their sub-blocks
+        at += 2;
+        while (gif.at(at) != 0) at += 1 + std::size_t{gif[at]};
+        ++at;
+    }
+    at += 10 + table(gif.at(at + 9)) + 1;  // the descriptor, colours and code size
+    Bytes out(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(at));
+    Bytes data;
+    while (gif.at(at) != 0) {
+        data.insert(data.end(), gif.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                    gif.begin() + static_cast<std::ptrdiff_t>(at) + 1 + gif[at]);
+        at += 1 + std::size_t{gif[at]};
+    }
+    data.resize(static_cast<std::size_t>(data.size() * share));
+    for (std::size_t i = 0; i < data.size(); i += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - i);
+        out.push_back(static_cast<std::uint8_t>(n));
+        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i),
+                   data.begin() + static_cast<std::ptrdiff_t>(i + n));
+    }
+    Put(out, {0, 0x3B});
+    return out;
+}
+
+namespace {
+
+// Where the segment after the one at `at` (its marker) begins.
+std::size_t NextSegment(const Bytes& jpeg, std::size_t at) {
+    return at + 2 + (std::size_t{jpeg.at(at + 2)} << 8 | jpeg.at(at + 3));
+}
+
+}  // namespace
+
+Bytes CutJpegScan(const Bytes& jpeg, double share) {
+    std::size_t at = 2;
+    while (jpeg.at(at + 1) != 0xDA) at = NextSegment(jpeg, at);
+    const std::size_t data = NextSegment(jpeg, at);
+    std::size_t end = data;  // the first marker after the coded data
+    while (!(jpeg.at(end) == 0xFF && jpeg.at(end + 1) != 0 &&
+             (jpeg[end + 1] < 0xD0 || jpeg[end + 1] > 0xD7)))
+        ++end;
+    std::size_t kept = data + static_cast<std::size_t>((end - data) * share);
+    if (jpeg[kept - 1] == 0xFF) --kept;  // not in the middle of a stuffed byte
+    Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(kept));
+    Put(out, {0xFF, 0xD9});
+    return out;
+}
+
+Bytes WithExtraneousBytes(const Bytes& jpeg) {
+    Bytes out = jpeg;
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(NextSegment(jpeg, 2)), {0x00, 0x00});
+    return out;
+}
+
+Bytes IconOf(const Bytes& png, std::uint32_t width, std::uint32_t height) {
+    const auto size = static_cast<std::uint32_t>(png.size());
+    Bytes out = {0, 0, 1, 0, 1, 0};  // an icon file of one entry
+    Put(out, {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(height), 0, 0, 1, 0, 32,
+              0, static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+              static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24), 22, 0,
+              0, 0});
+    out.insert(out.end(), png.begin(), png.end());
     return out;
 }
 

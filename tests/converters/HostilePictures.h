@@ -47,6 +47,28 @@ enum class PngDamage {
 // and deflated again into one data chunk, which stands where the first one stood.
 Bytes DamagePng(const Bytes& png, PngDamage damage);
 
+// Damage to pixel data that leaves the structure whole, as a file cut in transfer and
+// mended by a tool would have it:
+// the GIF with its first image's LZW data cut to `share` of its bytes, re-blocked into
+// whole sub-blocks with their terminator and the trailer;
+Bytes CutGifData(const Bytes& gif, double share);
+// the JPEG with its first scan's coded data cut to `share` of its bytes and an end marker
+// put after it.
+Bytes CutJpegScan(const Bytes& jpeg, double share);
+
+// The JPEG with two stray bytes before the marker that follows its first segment, as many
+// cameras write: harmless, the decoder only warns of them.
+Bytes WithExtraneousBytes(const Bytes& jpeg);
+
+// An icon file of one entry that holds the picture (a PNG) of that size as it is.
+Bytes IconOf(const Bytes& png, std::uint32_t width, std::uint32_t height);
+
+// The checksum (CRC-32, zlib's) of a PNG chunk's type and data, the n bytes from its type on.
+std::uint32_t ChunkCrc(const std::uint8_t* typeAndData, std::size_t n);
+
+// The JPEG's frame header made to say 65500 x 65500.
+void HugeJpeg(Bytes& jpeg);
+
 // The first `length` bytes of the picture.
 inline Bytes CutAt(Bytes picture, std::size_t length) {
     if (length < picture.size()) picture.resize(length);

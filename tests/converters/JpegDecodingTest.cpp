@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "changer/Converters.h"
+#include "codec/ByteReader.h"
+#include "codec/CompleteJpeg.h"
 #include "platform/qt/services/DlLibraryLoader.h"
+#include "tests/converters/HostilePictures.h"
 #include "tests/converters/TestPictures.h"
 #include "tests/support/TempFolder.h"
 
@@ -87,6 +90,71 @@ TEST_F(Jpeg, TheBitmapHoldsExactlyThePixelsDjpegDecodes) {
         ASSERT_EQ(got->width, expected->width);
         ASSERT_EQ(got->height, expected->height);
         EXPECT_EQ(got->px, expected->px);
+    }
+}
+
+// The JPEG without its first restart marker.
+Bytes WithoutARestart(Bytes jpeg) {
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xD0) {
+            jpeg.erase(jpeg.begin() + static_cast<std::ptrdiff_t>(i),
+                       jpeg.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// Scan data cut or corrupt, the structure whole: the decoder refuses it as damage (it would
+// fill in the rest), and the scan check that the system's loaders on Windows rely on finds
+// the same in every sequential Huffman-coded variant. Stray bytes before a marker, as many
+// cameras write, are only a warning: such a file converts.
+TEST_F(Jpeg, DamagedScanDataIsFoundByTheDecoderAndTheScanCheckAlike) {
+    struct Variant {
+        const char* name;
+        const char* cjpeg;
+        bool measured;  // by the scan check
+    };
+    const Variant variants[] = {
+        {"baseline 4:2:0", "-quality 85", true},
+        {"baseline 4:4:4", "-quality 95 -sample 1x1", true},
+        {"baseline 4:2:2", "-sample 2x1", true},
+        {"baseline, restart markers, optimised tables", "-restart 1 -optimize", true},
+        {"grey", "-grayscale", true},
+        {"progressive", "-progressive", false},
+        // Not arithmetic coding: its decoder fills a cut scan with zeros without a warning.
+    };
+    struct Damage {
+        const char* name;
+        Bytes (*make)(const Bytes&);
+        bool damaged;
+    };
+    const Damage damages[] = {
+        {"whole", [](const Bytes& b) { return b; }, false},
+        {"stray bytes before a marker", WithExtraneousBytes, false},
+        {"scan cut at 30%, an end marker after it",
+         [](const Bytes& b) { return CutJpegScan(b, 0.3); }, true},
+        {"scan cut at 97%, an end marker after it",
+         [](const Bytes& b) { return CutJpegScan(b, 0.97); }, true},
+    };
+    int n = 0;
+    for (const Variant& v : variants) {
+        const std::string made = "d" + std::to_string(n++) + ".jpg";
+        ASSERT_TRUE(Shell(dir->path(), std::string("cjpeg ") + v.cjpeg + " ref.ppm > " + made));
+        const Bytes whole = ReadBytes(dir->At(made));
+        std::vector<std::pair<std::string, std::pair<Bytes, bool>>> files;
+        for (const Damage& d : damages) files.push_back({d.name, {d.make(whole), d.damaged}});
+        if (std::string(v.cjpeg).find("-restart") != std::string::npos)
+            files.push_back({"a restart marker taken out", {WithoutARestart(whole), true}});
+        for (const auto& [name, file] : files) {
+            SCOPED_TRACE(std::string(v.name) + ", " + name);
+            WriteBytes(dir->At("case.jpg"), file.first);
+            EXPECT_EQ(Convert("case.jpg", "case.bmp"), file.second ? codec::kDamaged : 0);
+            codec::MemorySource source(file.first.data(), file.first.size());
+            codec::ByteReader in(source);
+            EXPECT_EQ(codec::CheckJpegScans(in),
+                      file.second && v.measured ? codec::kDamaged : codec::kOk);
+        }
     }
 }
 

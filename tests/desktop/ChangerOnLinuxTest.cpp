@@ -55,7 +55,8 @@ protected:
         qt::PosixFileSystem files;
         DirListing listing(files);
         qt::QtMessageBox messages;
-        RegAPI reg({registry, desktop, listing, messages});
+        RunOutcome outcome;
+        RegAPI reg({registry, desktop, listing, messages, outcome});
         return reg.ApplyWallpaper(mode, bitmap);
     }
 

@@ -60,6 +60,9 @@ TEST(SessionBus, IsTheSessionsAddressElseTheRuntimeFoldersSocketAndNeverOneToSta
         {{}, std::nullopt},
         {{{"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}, {"XDG_RUNTIME_DIR", runtime}}, std::nullopt},
         {{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/gone;autolaunch:scope=x"}}, std::nullopt},
+        // The address a program gave itself for want of a bus names none.
+        {{{"DBUS_SESSION_BUS_ADDRESS", qt::kNoBusAddress}, {"XDG_RUNTIME_DIR", runtime}},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(qt::SessionBusAddress(EnvOf(c.env)), c.address)

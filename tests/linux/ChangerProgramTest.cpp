@@ -31,6 +31,7 @@
 #include "platform/qt/services/SystemClock.h"
 #include "shared/ProgramLockWait.h"
 #include "tests/desktop/TestSession.h"
+#include "tests/linux/ChangerSandbox.h"
 #include "tests/unit/FakeConfigViews.h"
 
 namespace pt {
@@ -42,14 +43,7 @@ constexpr int kRunDeadlineSeconds = 30;
 
 class ChangerProgram : public ::testing::Test {
 protected:
-    ChangerProgram() {
-        for (const char* d : {"config/Paneltrove", "data", "home", "pics", "runtime"}) {
-            fs::create_directories(root / d);
-        }
-        fs::permissions(root / "runtime", fs::perms::owner_all);
-        std::ofstream(root / "config/Paneltrove/Paneltrove.ini")
-            << "[FileListConf]\nSourceDir=" << (root / "pics").string() << "\n";
-    }
+    ChangerProgram() { test::MakeChangerSandbox(root); }
     // Runs the changer with the arguments; its exit status, or -1 when it had not ended
     // by the deadline (it is then killed: a message box nobody can close, say).
     int Run(const std::vector<std::string>& args = {}) { return Wait(Start(args)); }
@@ -85,18 +79,7 @@ protected:
 
     // The exit status of a started changer, as Run tells it (killed after `seconds`).
     static int Wait(pid_t pid, int seconds = kRunDeadlineSeconds) {
-        if (pid == 0) return -1;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return test::WaitForExit(pid, seconds);
     }
 
     // The display history: path -> stamp.

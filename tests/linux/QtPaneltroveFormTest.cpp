@@ -23,19 +23,6 @@ namespace {
 using qt::QtPaneltroveForm;
 using qt::testing::SaveShot;
 
-TEST(Twips, PixelsAreTwipsTimesDotsPerInchOver1440) {
-    struct Case {
-        int twips;
-        double dpi;
-        int pixels;
-    };
-    for (const Case& c :
-         {Case{2940, 96, 196}, Case{2250, 96, 150}, Case{612, 96, 41}, Case{264, 96, 18},
-          Case{2940, 144, 294}, Case{120, 120, 10}, Case{0, 96, 0}}) {
-        EXPECT_EQ(qt::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " @ " << c.dpi;
-    }
-}
-
 // The start-up window on Qt's offscreen platform (96 dots per inch).
 class FormViewTest : public ::testing::Test {
 protected:
@@ -130,7 +117,7 @@ TEST_F(FormViewTest, WhatIsSeenIsTheEmblemInItsColoursAndText3OverTheFrame) {
     const QImage shot = form->grab().toImage();
     const double dpi = qt::ScreenDpi(form.get()), dpr = form->devicePixelRatioF();
     auto at = [&](int x, int y) {  // a point given in twips, in the picture's pixels
-        return QPoint(qt::TwipsToPixels(x, dpi * dpr), qt::TwipsToPixels(y, dpi * dpr));
+        return QPoint(TwipsToPixels(x, dpi * dpr), TwipsToPixels(y, dpi * dpr));
     };
     struct Case {
         QPoint twips;
@@ -147,7 +134,7 @@ TEST_F(FormViewTest, WhatIsSeenIsTheEmblemInItsColoursAndText3OverTheFrame) {
     // Shape2's left side runs through the frame's top strip, and the frame hides it.
     EXPECT_NE(shot.pixelColor(at(2040, 240)), QColor(Qt::black));
     // Text2 lies under Text3: what is at its centre belongs to Text3.
-    const QPoint text2Centre(qt::TwipsToPixels(666, dpi), qt::TwipsToPixels(492, dpi));
+    const QPoint text2Centre(TwipsToPixels(666, dpi), TwipsToPixels(492, dpi));
     QWidget* hit = form->childAt(Control("Frame1")->mapTo(form.get(), text2Centre));
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit == Control("Text3") || Control("Text3")->isAncestorOf(hit));

@@ -25,6 +25,7 @@
 #include "changer/Recursive.h"
 #include "platform/qt/services/PosixFileSystem.h"
 #include "platform/qt/services/PosixFileSystemObject.h"
+#include "tests/fake/FakePlatform.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,11 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
-
-struct NoMessages : MessageBox {
-    void Show(const std::string& text, const std::string&) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
 
 class LinuxScan : public ::testing::Test {
 protected:
@@ -60,7 +56,7 @@ protected:
     const std::string root = folder.path();
     qt::PosixFileSystem files;
     DirListing listing{files};
-    NoMessages messages;
+    fake::FakeMessageBox messages;
     Recursive scanner{listing, messages};
     std::string result;
 };

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "changer/ImgAPI.h"
 #include "changer/PictureLimits.h"
 #include "shared/TemporaryFiles.h"
 #include "tests/support/ErrorOf.h"
@@ -115,6 +116,25 @@ TEST_F(ChangeTest, APngThatNothingReadsIsTriedSixTimesThenReportedWithCodeNine) 
     EXPECT_THAT(clock.slept, IsEmpty());
     EXPECT_TRUE(fs.Exists(P("/prog/PaneltroveNext.PNG")));
     EXPECT_EQ(fs.Content(bitmapPath), "earlier bitmap");
+}
+
+// What a converter found damaged in its pixels no loader may take instead: the loaders
+// here would read it, and yet it ends as a damaged picture that they refuse.
+TEST_F(ChangeTest, APictureTheConverterFoundDamagedGoesToNoLoaderAndEndsWithCodeNine) {
+    AddPictures({"cut.jpg"});
+    const std::string staging = P("/prog/PaneltroveNext.JPG");
+    libraries.statuses["autoconv"] = {kConverterFoundDamage, kConverterFoundDamage,
+                                      kConverterFoundDamage};
+    pictureFiles.readable = {staging};
+    fs.AddFile(bitmapPath, "earlier bitmap");
+    Change();
+    EXPECT_EQ(libraries.calls.size(), 3u);
+    EXPECT_THAT(pictureLog, IsEmpty());
+    EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"Failed to load " + P("/pics/cut.jpg") +
+                                                             " (CODE: 9 ピクチャが不正です。)",
+                                                         "Paneltrove"}));
+    EXPECT_EQ(fs.Content(bitmapPath), "earlier bitmap");
+    EXPECT_THAT(desktopLog, IsEmpty());
 }
 
 TEST_F(ChangeTest, OtherPicturesGetNoFallbackAndShowTheConvertersLastStatus) {

@@ -82,7 +82,8 @@ protected:
     GetAttr attr{factory};
     FakeFormView view{log};
     FakeChange change{log};
-    PaneltroveForm form{view, runLock, attr, change, messages};
+    RunOutcome outcome;
+    PaneltroveForm form{view, runLock, attr, change, messages, outcome};
 };
 
 TEST_F(FormTest, OnlyTheFirstActivationRepaintsAndArmsTheTimer) {
@@ -134,6 +135,7 @@ TEST_F(FormTest, ALockThatNeverComesIsReportedAfterTheWaitWithoutAChange) {
     EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{"壁紙設定に失敗しました。\r\n" +
                                                              std::string(kRunLockBusy) + " (70)",
                                                          "Paneltrove"}));
+    EXPECT_EQ(outcome.End(), RunEnd::kRunLockBusy);
     EXPECT_EQ(fs.Content(P("/prog/Paneltrove.db")), "untouched\r\n");
 }
 
@@ -145,6 +147,7 @@ TEST_F(FormTest, ALockFileThatCannotBeMadeIsReportedWithoutAChange) {
     EXPECT_THAT(messages.shown,
                 ElementsAre(ShownMessage{"壁紙設定に失敗しました。\r\n書き込みできません。 (70)",
                                          "Paneltrove"}));
+    EXPECT_EQ(outcome.End(), RunEnd::kRunLockBusy);
 }
 
 TEST_F(FormTest, RunningOutOfMemoryIsTheOutOfMemoryError) {
@@ -179,6 +182,7 @@ TEST_P(FormFailure, IsReportedOnceTheObjectIsLeftAndTheProgramEnds) {
     }
     EXPECT_TRUE(Tick());
     EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{GetParam().expected, "Paneltrove"}));
+    EXPECT_EQ(outcome.End(), RunEnd::kRunError);
     if (GetParam().changeError) {
         EXPECT_THAT(log, ElementsAre("disable", "change"));
         EXPECT_TRUE(FileSystemObjectSet());  // not released on the error path

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "changer/ImgAPI.h"
 #include "changer/PictureLimits.h"
 #include "codec/Codec.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 // The changer's pixel limit is the converters' one, without the changer linking them.
 static_assert(kMaxPicturePixels == codec::kMaxPixels);
+// So is the status by which a converter says it found a picture damaged in its pixels.
+static_assert(kConverterFoundDamage == codec::kDamaged);
 
 TEST(PictureLimits, TheLargestPictureOfEachFormatFitsButASparseTerabyteDoesNot) {
     // The largest bitmap the converters take: 32 bits a pixel, file and V5 info headers,

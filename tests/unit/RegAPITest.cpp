@@ -39,7 +39,8 @@ protected:
     fake::FakeFileSystem fs;
     fake::FakeMessageBox messages;
     DirListing listing{fs};
-    RegAPI reg{{registry, desktop, listing, messages}};
+    RunOutcome outcome;
+    RegAPI reg{{registry, desktop, listing, messages, outcome}};
     bool ended = false;
 };
 
@@ -154,6 +155,7 @@ TEST_F(RegAPITest, AReadOnlyOrArchivedBitmapIsPresent) {
     EXPECT_TRUE(Apply("0"));
     EXPECT_FALSE(ended);
     EXPECT_EQ(log.back(), DesktopCall(1));
+    EXPECT_EQ(outcome.End(), RunEnd::kChanged);
 }
 
 TEST_F(RegAPITest, ARefusingDesktopIsReportedOnceWithItsAnswer) {
@@ -164,6 +166,7 @@ TEST_F(RegAPITest, ARefusingDesktopIsReportedOnceWithItsAnswer) {
     EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{
                                     "壁紙を設定できませんでした。\r\nGNOME: キーに書き込めません。",
                                     "Paneltrove"}));
+    EXPECT_EQ(outcome.End(), RunEnd::kDesktopRefused);
 
     messages.shown.clear();
     desktop.failure = {"", "対応しているデスクトップが見つかりません。"};

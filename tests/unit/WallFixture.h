@@ -62,8 +62,25 @@ protected:
     fake::FakeRegistry registry{desktopLog};
     fake::FakeDesktop desktop{desktopLog};
 
-    Changer changer{{fs, fileSystemObjects, store, clock, libraries, nullptr, pictureFiles, gdiplus,
-                     pictureFactory, imageBox, registry, desktop, messages}};
+    // The fakes as the platform of a changer: one more changer over them is one more run
+    // of the program.
+    ChangerPlatform Platform() {
+        return {.files = fs,
+                .fileSystemObjects = fileSystemObjects,
+                .store = store,
+                .clock = clock,
+                .libraries = libraries,
+                .codePage = nullptr,
+                .pictureFiles = pictureFiles,
+                .gdiplus = gdiplus,
+                .pictureFactory = pictureFactory,
+                .imageBox = imageBox,
+                .registry = registry,
+                .desktop = desktop,
+                .messages = messages};
+    }
+
+    Changer changer{Platform()};
     DirListing& listing = changer.listing;
     WallConf& conf = changer.conf;
     Recursive& scanner = changer.scanner;

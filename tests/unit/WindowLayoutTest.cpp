@@ -60,6 +60,20 @@ std::vector<std::string> Round(const char* from, bool forward, const char* selec
     return visited;
 }
 
+TEST(WindowLayout, PixelsAreTwipsTimesDotsPerInchOver1440Rounded) {
+    struct Case {
+        int twips;
+        double dpi;
+        int pixels;
+    };
+    for (const Case& c :
+         {Case{2940, 96, 196}, Case{2250, 96, 150}, Case{612, 96, 41}, Case{264, 96, 18},
+          Case{15, 96, 1}, Case{0, 96, 0}, Case{7, 96, 0}, Case{8, 96, 1} /* 0.53 rounds up */,
+          Case{1455, 144, 146}, Case{2940, 144, 294}, Case{120, 120, 10}}) {
+        EXPECT_EQ(TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " @ " << c.dpi;
+    }
+}
+
 TEST(WindowLayout, TabVisitsTheStopsInTabIndexOrderAndOfTheOptionsOnlyTheSelectedOne) {
     using ::testing::ElementsAre;
     EXPECT_THAT(Round("text", true, "a"), ElementsAre("a", "button", "late", "text", "a"));

@@ -15,6 +15,7 @@
 #include "platform/win32/Win32FileSystemObject.h"
 #include "platform/win32/Win32LibraryLoader.h"
 #include "shared/DirListing.h"
+#include "tests/fake/FakePlatform.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/win32/Win32Testing.h"
 
@@ -25,11 +26,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 using namespace pt::win32::testing;
-
-struct NoMessages : MessageBox {
-    void Show(const std::string& text, const std::string&) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
 
 class Win32Scan : public ::testing::Test {
 protected:
@@ -62,7 +58,7 @@ protected:
     Win32Api api{loader};
     Win32FileSystem files{api};
     DirListing listing{files};
-    NoMessages messages;
+    fake::FakeMessageBox messages;
     Recursive scanner{listing, messages};
     std::string result;
 };

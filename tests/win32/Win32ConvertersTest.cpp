@@ -150,6 +150,28 @@ TEST_F(Win32Converters, TheStatusesSayWhatWentWrong) {
     EXPECT_FALSE(Exists(At("out.bmp")));
 }
 
+TEST_F(Win32Converters, AReadOnlyBitmapIsRefusedWhateverThePictureIs) {
+    // As the copy of a bitmap picture refuses it: never silently replaced.
+    MakeFile(At("red.png"), kPng);
+    MakeFile(At("blue.gif"), kGif);
+    MakeFile(At("two.pnm"), kPnm);
+    struct Case {
+        LazyFunction<ConverterFunction>* entry;
+        const char* source;
+    } cases[] = {{&autoconv, "red.png"}, {&gif2bmp, "blue.gif"}, {&autoconv, "two.pnm"}};
+    const std::string out = At("out.bmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        MakeFile(out, "the previous bitmap");
+        ASSERT_TRUE(::SetFileAttributesA(out.c_str(), FILE_ATTRIBUTE_READONLY));
+        EXPECT_EQ(Convert(*c.entry, c.source, nullptr), pt::codec::kCannotWrite);
+        EXPECT_EQ(ContentOf(out), "the previous bitmap");
+        ::SetFileAttributesA(out.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(Convert(*c.entry, c.source, nullptr), 0);
+        EXPECT_EQ(ContentOf(out).compare(0, 2, "BM"), 0);
+    }
+}
+
 TEST_F(Win32Converters, EachWicFormatMatchesThePictureItCameFrom) {
     struct Case {
         const char* name;
@@ -220,17 +242,6 @@ TEST_F(Win32Converters, AnExifTurnedJpegComesOutUpright) {
         EXPECT_LT(red[2], 60);
         EXPECT_GT(blue[2], 200);
         EXPECT_LT(blue[0], 60);
-    }
-}
-
-// The JPEG's frame header says 65500 x 65500.
-void HugeJpeg(Bytes& b) {
-    for (std::size_t i = 2; i + 9 < b.size(); ++i) {
-        if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC2)) {
-            b[i + 5] = b[i + 7] = 0xFF;
-            b[i + 6] = b[i + 8] = 0xDC;
-            return;
-        }
     }
 }
 
@@ -347,6 +358,25 @@ TEST_F(Win32Loaders, EveryLoaderRefusesAPictureCutShortOrHostile) {
         EXPECT_EQ(WhoReads(At("case.png"), gif), "");
     }
     EXPECT_EQ(WhoReads(At("scans.jpg"), false), "");
+    // Whole in their structure, their pixel data cut: what a decoder would fill in.
+    struct Cut {
+        const char* name;
+        Bytes bytes;
+    };
+    const Cut cuts[] = {
+        {"gif whose first image's data is cut to 30%, its blocks whole",
+         CutGifData(ReadBytes(Made("f.gif")), 0.3)},
+        {"jpeg whose scan is cut at 30%, an end marker after it",
+         CutJpegScan(ReadBytes(Made("q90.jpg")), 0.3)},
+        {"icon holding a png cut at half",
+         IconOf(CutAt(ReadBytes(Made("alpha.png")), ReadBytes(Made("alpha.png")).size() / 2), 0,
+                0)},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(At("case.png"), c.bytes);
+        EXPECT_EQ(WhoReads(At("case.png"), std::string(c.name).rfind("gif", 0) == 0), "");
+    }
     // Whole in their structure, damaged in their pixel data: found only at its end.
     using pt::testing::PngDamage;
     for (const PngDamage damage :

@@ -10,15 +10,6 @@ namespace {
 
 using namespace pt::win32::testing;
 
-TEST(Win32Twips, PixelsAreTwipsTimesDpiOver1440Rounded) {
-    EXPECT_EQ(TwipsToPixels(2940, 96), 196);
-    EXPECT_EQ(TwipsToPixels(2250, 96), 150);
-    EXPECT_EQ(TwipsToPixels(15, 96), 1);
-    EXPECT_EQ(TwipsToPixels(7, 96), 0);
-    EXPECT_EQ(TwipsToPixels(8, 96), 1);  // 0.53 rounds up
-    EXPECT_EQ(TwipsToPixels(1455, 144), 146);
-}
-
 const ControlCase kFormControls[] = {
     {"Frame1", L"PaneltroveFrame", nullptr, {1800, 120, 1095, 1815}, nullptr},
     {"Text2", L"Edit", "Frame1", {360, 360, 612, 264}, "Text2"},

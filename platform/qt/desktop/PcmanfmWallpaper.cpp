@@ -56,7 +56,7 @@ SetterAnswer PcmanfmWallpaper::Set(const std::string& file, Placement placement)
     }
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ProgramEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(*bus));
     if (!display_.empty()) env.insert("DISPLAY", QString::fromStdString(display_));
     process.setProcessEnvironment(env);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 namespace pt::qt {
 
@@ -42,7 +43,7 @@ bool StartsABus(const std::string& address) {
 std::optional<std::string> SessionBusAddress(const EnvLookup& env) {
     if (const std::optional<std::string> address = env("DBUS_SESSION_BUS_ADDRESS");
         address && !address->empty()) {
-        if (StartsABus(*address)) return std::nullopt;
+        if (*address == kNoBusAddress || StartsABus(*address)) return std::nullopt;
         return address;
     }
     const std::optional<std::string> runtime = env("XDG_RUNTIME_DIR");
@@ -51,6 +52,18 @@ std::optional<std::string> SessionBusAddress(const EnvLookup& env) {
     struct stat st {};
     if (::stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return std::nullopt;
     return "unix:path=" + EscapeAddressValue(socket);
+}
+
+void NameNoSessionBus() {
+    if (!SessionBusAddress()) ::setenv("DBUS_SESSION_BUS_ADDRESS", kNoBusAddress, 1);
+}
+
+QProcessEnvironment ProgramEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.value("DBUS_SESSION_BUS_ADDRESS") == kNoBusAddress) {
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+    }
+    return env;
 }
 
 }  // namespace pt::qt

@@ -3,6 +3,7 @@
 // running desktop never hears of.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,23 @@ inline constexpr const char* kNoSessionBus =
 // DBUS_SESSION_BUS_ADDRESS when set and not empty, else "unix:path=" and the socket
 // $XDG_RUNTIME_DIR/bus when that is a socket; nothing otherwise. An address whose
 // entries ask to start a bus ("autolaunch:") counts as none: it would make a new one.
+// The address NameNoSessionBus sets (kNoBusAddress) counts as none too, as the address it
+// replaced did.
 std::optional<std::string> SessionBusAddress(const EnvLookup& env = ProcessEnv);
+
+// An address that names no bus: a socket path that does not exist, so that libdbus fails
+// at once, without a word, where it would otherwise start a bus of its own.
+inline constexpr const char* kNoBusAddress = "unix:path=/nonexistent/paneltrove-no-session-bus";
+
+// Called first thing in main, before Qt starts: when the session has no bus
+// (SessionBusAddress finds none), sets DBUS_SESSION_BUS_ADDRESS of this process to
+// kNoBusAddress, so that neither Qt's accessibility bridge nor anything else in the
+// process makes libdbus launch a bus that would outlive the program.
+void NameNoSessionBus();
+
+// The environment for a program this process starts: its own, less the address that
+// NameNoSessionBus set, so that the program gets the environment the process was started
+// with.
+QProcessEnvironment ProgramEnvironment();
 
 }  // namespace pt::qt

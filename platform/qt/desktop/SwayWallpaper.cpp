@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include "platform/qt/desktop/SessionBus.h"
+
 namespace pt::qt {
 
 namespace {
@@ -41,6 +43,7 @@ SetterAnswer SwayWallpaper::Set(const std::string& file, Placement placement) {
         return {false, "sway に渡せない文字がパスに含まれています: " + file};
     }
     QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start("swaymsg", *args);
     if (!process.waitForStarted(kTimeoutMs)) {

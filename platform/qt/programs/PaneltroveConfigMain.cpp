@@ -1,10 +1,13 @@
 // PaneltroveConfig on Linux: the configuration window over the Linux services. It reads
-// no arguments.
+// no arguments but exactly "--help" or "--version"; it ends with status 0, or non-zero
+// when it could not start (no display: RunEnd::kNoDisplay).
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include "config/ConfigTool.h"
+#include "platform/qt/desktop/SessionBus.h"
+#include "platform/qt/programs/ProgramStart.h"
 #include "platform/qt/services/PosixDrives.h"
 #include "platform/qt/services/PosixFileSystem.h"
 #include "platform/qt/services/PosixProgramLock.h"
@@ -39,9 +42,19 @@ public:
     }
 };
 
+constexpr const char* kUsage =
+    "Usage: PaneltroveConfig [--help | --version]\n"
+    "Opens the configuration window of Paneltrove: the folder of the pictures, their\n"
+    "placement, and clearing the display history. Any other command line is ignored.\n";
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (pt::qt::AnswerHelpOrVersion(argc, argv, pt::kConfigProgramTitle, kUsage)) return 0;
+    if (const std::optional<std::string> problem = pt::qt::DisplayProblem()) {
+        return pt::qt::ReportNoDisplay(pt::kConfigProgramTitle, *problem);
+    }
+    pt::qt::NameNoSessionBus();
     pt::qt::LoadFontAliases();
     QApplication app(argc, argv);
     pt::qt::LoadQtTranslation(app);

@@ -1,11 +1,15 @@
 // The changer on Linux: shows the start-up window, which runs one wallpaper change and
-// ends the program. No command-line argument is read.
+// ends the program with the run's exit status (RunEnd). No command-line argument is read
+// but exactly "--help" or "--version".
 #include <QApplication>
 
 #include "changer/Changer.h"
 #include "changer/RunLock.h"
 #include "platform/qt/desktop/LinuxDesktop.h"
 #include "platform/qt/desktop/LinuxMonitors.h"
+#include "platform/qt/desktop/SessionBus.h"
+#include "platform/qt/programs/ProgramStart.h"
+#include "platform/qt/programs/UnitNotifications.h"
 #include "platform/qt/services/DlLibraryLoader.h"
 #include "platform/qt/services/GmFallbackLoader.h"
 #include "platform/qt/services/IniRegistry.h"
@@ -22,10 +26,26 @@
 #include "platform/qt/windows/QtPaneltroveForm.h"
 #include "platform/qt/windows/Translations.h"
 
-int main(int, char** argv) {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: Paneltrove [--help | --version]\n"
+    "Changes the desktop wallpaper once, to the picture of the source folder shown longest\n"
+    "ago, and ends. PaneltroveConfig sets the folder and the placement. Any other command\n"
+    "line is ignored. Exit status 0: the wallpaper changed; the others are listed in\n"
+    "Paneltrove(1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
     using namespace pt;
     using namespace pt::qt;
 
+    if (AnswerHelpOrVersion(argc, argv, kChangerTitle, kUsage)) return 0;
+    if (const std::optional<std::string> problem = DisplayProblem()) {
+        return ReportNoDisplay(kChangerTitle, *problem);
+    }
+    NameNoSessionBus();
     LoadFontAliases();
     // Only the program's name goes to Qt, so that no argument is read, not even Qt's own.
     int qtArgc = 1;
@@ -55,15 +75,34 @@ int main(int, char** argv) {
 
     QtPaneltroveForm view;
     app.setWindowIcon(view.windowIcon());
-    QtMessageBox messages(&view);
+    QtMessageBox box(&view);
+    UnitMessageBox messages(box);
 
-    Changer changer({files, fileSystemObjects, store, clock, libraries, nullptr, pictureFiles,
-                     gdiplus, pictureFactory, imageBox, registry, desktop, messages, &monitors,
-                     &monitorPictures});
+    Changer changer({.files = files,
+                     .fileSystemObjects = fileSystemObjects,
+                     .store = store,
+                     .clock = clock,
+                     .libraries = libraries,
+                     .codePage = nullptr,
+                     .pictureFiles = pictureFiles,
+                     .gdiplus = gdiplus,
+                     .pictureFactory = pictureFactory,
+                     .imageBox = imageBox,
+                     .registry = registry,
+                     .desktop = desktop,
+                     .messages = messages,
+                     .monitors = &monitors,
+                     .monitorPictures = &monitorPictures});
     PaneltroveForm form = changer.Form(view, runLock);
     view.OnActivate([&] { form.Form_Activate(); });
     view.OnStartTimer([&] {
-        Guarded([&] { form.StartTimer_Timer(); });
+        Guarded([&] {
+            try {
+                form.StartTimer_Timer();
+            } catch (const ProgramEnd&) {
+                EndProcessNow(changer.outcome.ExitStatus());
+            }
+        });
         // The tick always ends the program. It gets here only when something other than
         // a run-time error escaped the run (Guarded has shown it): end all the same
         // rather than leave the window open for good.
@@ -72,5 +111,7 @@ int main(int, char** argv) {
 
     view.show();
     view.activateWindow();
-    return QApplication::exec();
+    QApplication::exec();
+    // The event loop ends only when the window was closed before the run.
+    return static_cast<int>(RunEnd::kClosedBeforeRun);
 }

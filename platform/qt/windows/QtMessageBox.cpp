@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace pt::qt {
 
@@ -13,11 +14,27 @@ QtMessageBox::Responder& TheResponder() {
 }
 }  // namespace
 
+std::string MessageLine(const std::string& text, const std::string& title) {
+    std::string line = title + ": ";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        line.push_back(text[i] == '\r' || text[i] == '\n' ? ' ' : text[i]);
+    }
+    return line + "\n";
+}
+
+void WriteMessageLine(const std::string& text, const std::string& title) {
+    const std::string line = MessageLine(text, title);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 void QtMessageBox::SetResponder(Responder responder) {
     TheResponder() = std::move(responder);
 }
 
 void QtMessageBox::Show(const std::string& text, const std::string& title) {
+    WriteMessageLine(text, title);
     if (TheResponder()) {
         TheResponder()(text, title);
         return;

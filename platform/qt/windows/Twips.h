@@ -5,16 +5,10 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
 
 #include "shared/WindowLayout.h"
 
 namespace pt::qt {
-
-// pixels = twips × dpi / 1440, rounded to the nearest pixel.
-inline int TwipsToPixels(int twips, double dpi) {
-    return static_cast<int>(std::lround(twips * dpi / 1440.0));
-}
 
 // A control's rectangle (left, top, width, height in twips) in pixels; each of the four
 // is rounded on its own.
