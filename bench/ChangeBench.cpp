@@ -155,7 +155,8 @@ WriteTrace TraceWrites(const Series& changer, const fs::path& log) {
         log.string()};
     argv.insert(argv.end(), changer.argv.begin(), changer.argv.end());
     pt::bench::RunChildOrStop(argv, &changer.env);
-    std::map<std::string, FileTrace> files;  // by the temporary or final name
+    std::map<std::string, FileTrace> files;        // by the temporary or final name
+    std::map<std::string, std::string> renamedTo;  // a temporary name, what it became
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
         const std::size_t open = line.rfind('<');
@@ -167,17 +168,22 @@ WriteTrace TraceWrites(const Series& changer, const fs::path& log) {
         const bool rename = line.find("rename") != std::string::npos;
         const bool flush = rename || line.find("fsync(") != std::string::npos ||
                            line.find("fdatasync(") != std::string::npos;
-        // The file: the first path of ours named in the line (a rename names its source).
-        std::string file;
-        for (const char* mark : {"/Paneltrove.tmp.", "/Paneltrove.bmp", "/PaneltroveNext."}) {
-            const std::size_t at = line.find(mark);
-            if (at == std::string::npos) continue;
+        // The files of ours the line names, in order (a rename: its source, then target).
+        std::vector<std::string> named;
+        // (The program folder is itself named Paneltrove: only "/Paneltrove." and
+        // "/PaneltroveNext." begin a file's name.)
+        for (std::size_t at = line.find("/Paneltrove"); at != std::string::npos;
+             at = line.find("/Paneltrove", at + 1)) {
+            const char next = at + 11 < line.size() ? line[at + 11] : '\0';
+            if (next != '.' && next != 'N') continue;
             const std::size_t stop = line.find_first_of(">\"", at + 1);
-            file = line.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
-            break;
+            if (stop == std::string::npos) break;
+            named.push_back(line.substr(at, stop - at));
+            at = stop;
         }
-        if (file.empty()) continue;
-        FileTrace& f = files[file];
+        if (named.empty()) continue;
+        if (rename && named.size() == 2) renamedTo[named[0]] = named[1];
+        FileTrace& f = files[named[0]];
         if (flush) {
             ++f.flushes;
             f.flushSeconds += seconds;
@@ -188,24 +194,21 @@ WriteTrace TraceWrites(const Series& changer, const fs::path& log) {
         }
     }
     fs::remove(log);
+    // Each file by what it is or became.
     WriteTrace t;
     for (const auto& [name, f] : files) {
-        FileTrace& into = name.starts_with("/PaneltroveNext.")        ? t.staging
-                          : f.bytes > t.bitmap.bytes && f.bytes > 1e6 ? t.bitmap
-                                                                      : t.history;
-        if (&into == &t.bitmap && t.bitmap.bytes > 0) {
-            // A larger file took the bitmap's place: the one before was no bitmap.
-            t.history.writes += t.bitmap.writes;
-            t.history.writeSeconds += t.bitmap.writeSeconds;
-            t.history.flushes += t.bitmap.flushes;
-            t.history.flushSeconds += t.bitmap.flushSeconds;
-            t.bitmap = {};
-        }
-        into.writes += f.writes;
-        into.flushes += f.flushes;
-        into.writeSeconds += f.writeSeconds;
-        into.flushSeconds += f.flushSeconds;
-        into.bytes += f.bytes;
+        const auto to = renamedTo.find(name);
+        const std::string what = to == renamedTo.end() ? name : to->second;
+        FileTrace* into = what.starts_with("/PaneltroveNext.") ? &t.staging
+                          : what == "/Paneltrove.bmp"          ? &t.bitmap
+                          : what == "/Paneltrove.db"           ? &t.history
+                                                               : nullptr;
+        if (!into) continue;  // a second name, a lock, the registry text
+        into->writes += f.writes;
+        into->flushes += f.flushes;
+        into->writeSeconds += f.writeSeconds;
+        into->flushSeconds += f.flushSeconds;
+        into->bytes += f.bytes;
     }
     return t;
 }
