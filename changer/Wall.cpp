@@ -56,7 +56,7 @@ void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& progra
     }
     for (const std::string& name : files.DanglingLinks(programFolder)) {
         if (IsTemporaryFileName(name) || IsStagingName(name) || IsMonitorBitmapName(name) ||
-            name == kBitmapFileName || name == kHistoryFileName) {
+            name == kBitmapFileName || name == kHistoryFileName || name == kBackgroundFileName) {
             try {
                 files.DeleteFile(JoinPath(programFolder, name));
             } catch (const RuntimeError&) {

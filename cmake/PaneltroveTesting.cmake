@@ -1,6 +1,9 @@
 # GoogleTest: Debian's libgtest-dev for the Linux build; for the Win32 cross
-# build the sources of Debian's googletest package are compiled here.
-if(WIN32)
+# build the sources of Debian's googletest package are compiled here. Looked for only
+# when the tests are built (the package build needs none).
+if(DEFINED PT_BUILD_TESTS AND NOT PT_BUILD_TESTS)
+    # no tests: no GoogleTest
+elseif(WIN32)
     set(PT_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

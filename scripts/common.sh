@@ -3,21 +3,35 @@
 
 PT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Installs what is missing of the package lists named (scripts/packages/NAME.txt: run,
+# tests, win32), with sudo when not run as root.
 pt_install_packages() {
-    local wanted=() missing=() p
-    mapfile -t wanted < <(grep -v '^\s*#' "$PT_ROOT/scripts/packages.txt" | grep -v '^\s*$')
+    local wanted=() missing=() p list
+    [ $# -gt 0 ] || set -- run
+    for list in "$@"; do
+        mapfile -t -O "${#wanted[@]}" wanted < <(grep -v '^\s*#' "$PT_ROOT/scripts/packages/$list.txt" |
+                                                  grep -v '^\s*$')
+    done
     for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
+    pt_apt_install "${missing[@]}"
+}
+
+# apt-get install of the packages named, after an update; a package lock that another apt
+# holds is waited for (up to ten minutes) rather than failed on.
+pt_apt_install() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo=sudo
-    if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+    if printf '%s\n' "$@" | grep -q ':i386$'; then
         dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
     fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    local lock=(-o DPkg::Lock::Timeout=600)
+    $sudo apt-get "${lock[@]}" update -qq
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -qq \
+        --no-install-recommends "$@"
 }
 
 # A Wine prefix of the build's own, made once: the template that each Win32 test copies
@@ -55,6 +69,8 @@ FACES
     wineserver -w || true
 }
 
+# Parallel jobs: $PT_JOBS, else one per processor.
 pt_jobs() {
+    [ -n "${PT_JOBS:-}" ] && { echo "$PT_JOBS"; return; }
     nproc 2>/dev/null || echo 2
 }

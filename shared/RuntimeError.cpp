@@ -54,6 +54,12 @@ RuntimeError::RuntimeError(std::int32_t number)
 RuntimeError::RuntimeError(std::int32_t number, std::string description)
     : number_(number), description_(std::move(description)) {}
 
+RuntimeError::RuntimeError(const RuntimeError&) = default;
+RuntimeError::RuntimeError(RuntimeError&&) noexcept = default;
+RuntimeError& RuntimeError::operator=(const RuntimeError&) = default;
+RuntimeError& RuntimeError::operator=(RuntimeError&&) noexcept = default;
+RuntimeError::~RuntimeError() = default;
+
 RuntimeError ErrorInFlight() {
     try {
         throw;

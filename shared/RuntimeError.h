@@ -43,6 +43,13 @@ public:
     // An error with its standard description.
     explicit RuntimeError(std::int32_t number);
     RuntimeError(std::int32_t number, std::string description);
+    // Copied and moved out of line: copies inlined through std::optional made GCC 14 warn
+    // of a number that may be uninitialized where it cannot be.
+    RuntimeError(const RuntimeError&);
+    RuntimeError(RuntimeError&&) noexcept;
+    RuntimeError& operator=(const RuntimeError&);
+    RuntimeError& operator=(RuntimeError&&) noexcept;
+    ~RuntimeError();
 
     std::int32_t number() const { return number_; }
     const std::string& description() const { return description_; }

@@ -21,6 +21,9 @@ inline constexpr const char* kConfigTitle = "PaneltroveConfiguration";  // "Done
 inline constexpr const char* kHistoryFileName = "Paneltrove.db";
 inline constexpr const char* kBitmapFileName = "Paneltrove.bmp";
 inline constexpr const char* kLockFileName = "Paneltrove.lock";
+// The background client that the last run started on a layer-shell Wayland compositor:
+// its process id and start time, for the next run to end it.
+inline constexpr const char* kBackgroundFileName = "Paneltrove.background";
 // The staging copy: the prefix, then the picture's extension upper-cased.
 inline constexpr std::string_view kStagingPrefix = "PaneltroveNext";
 // A monitor's own bitmap while a picture for each monitor is made: the prefix, the

@@ -195,6 +195,7 @@ public:
     PT_ENTRY(CoCreateInstance);
     PT_ENTRY(CreateStreamOnHGlobal);
     PT_ENTRY(GetHGlobalFromStream);
+    PT_ENTRY(PropVariantClear);
 };
 
 class OleAut32 {

@@ -1,8 +1,12 @@
 #include "platform/win32/Win32Monitors.h"
 
+#include <wincodec.h>
+
 #include <cerrno>
+#include <utility>
 
 #include "codec/BmpWriter.h"
+#include "platform/win32/Win32Dispatch.h"
 #include "platform/win32/Win32Text.h"
 #include "shared/RuntimeError.h"
 
@@ -28,6 +32,33 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     return TRUE;
 }
 
+template <typename T>
+struct Com {
+    T* p = nullptr;
+    ~Com() {
+        if (p) p->Release();
+    }
+    T** operator&() { return &p; }
+    T* operator->() const { return p; }
+};
+
+// The EXIF orientation (1 to 8) that the frame records, 1 when it records none.
+int Orientation(Ole32& ole32, IWICBitmapFrameDecode* frame) {
+    Com<IWICMetadataQueryReader> query;
+    if (FAILED(frame->GetMetadataQueryReader(&query))) return 1;
+    for (const wchar_t* name : {L"/app1/ifd/{ushort=274}", L"/ifd/{ushort=274}"}) {
+        PROPVARIANT value;
+        PropVariantInit(&value);
+        int orientation = 0;
+        if (SUCCEEDED(query->GetMetadataByName(name, &value)) && value.vt == VT_UI2) {
+            orientation = value.uiVal;
+        }
+        ole32.PropVariantClear(&value);
+        if (orientation >= 1 && orientation <= 8) return orientation;
+    }
+    return 1;
+}
+
 }  // namespace
 
 std::vector<MonitorArea> Win32Monitors::List() {
@@ -42,6 +73,35 @@ std::vector<MonitorArea> Win32Monitors::List() {
         return {};  // a system without the function: one monitor
     }
     return out;
+}
+
+PictureShape Win32MonitorPictures::ShapeOf(const std::string& path) {
+    try {
+        StartComOnce(api_.ole32);
+        Com<IWICImagingFactory> factory;
+        if (FAILED(api_.ole32.CoCreateInstance(CLSID_WICImagingFactory, nullptr,
+                                               CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                               reinterpret_cast<void**>(&factory)))) {
+            return PictureShape::kUnknown;
+        }
+        // Metadata on demand: the header and the orientation, never the pixels.
+        Com<IWICBitmapDecoder> decoder;
+        Com<IWICBitmapFrameDecode> frame;
+        UINT width = 0, height = 0;
+        if (FAILED(factory->CreateDecoderFromFilename(WideFromUtf8(api_.kernel32, path).c_str(),
+                                                      nullptr, GENERIC_READ,
+                                                      WICDecodeMetadataCacheOnDemand, &decoder)) ||
+            FAILED(decoder->GetFrame(0, &frame)) || FAILED(frame->GetSize(&width, &height)) ||
+            width == 0 || height == 0) {
+            return PictureShape::kUnknown;
+        }
+        // Orientations 5 to 8 turn the picture by a quarter.
+        if (Orientation(api_.ole32, frame.p) >= 5) std::swap(width, height);
+        if (width == height) return PictureShape::kSquare;
+        return width > height ? PictureShape::kLandscape : PictureShape::kPortrait;
+    } catch (const RuntimeError&) {
+        return PictureShape::kUnknown;  // a system without COM or a path it cannot carry
+    }
 }
 
 Win32MonitorPictures::~Win32MonitorPictures() {

@@ -16,16 +16,17 @@ private:
     Win32Api& api_;
 };
 
-// The canvas is a 32-bit DIB section; each monitor's bitmap is read with LoadImageW and
-// drawn with StretchBlt (halftone when scaled); the canvas is written through the
-// codec's bitmap writer. Picture shapes are not read here: every picture counts as of
-// unknown shape, so each monitor takes the oldest one left.
+// A picture's shape is read with the Windows Imaging Component (its size and the EXIF
+// orientation, the pixels not decoded; unknown for every format it has no decoder for and
+// on a system without it). The canvas is a 32-bit DIB section; each monitor's bitmap is
+// read with LoadImageW and drawn with StretchBlt (halftone when scaled); the canvas is
+// written through the codec's bitmap writer.
 class Win32MonitorPictures : public MonitorPictures {
 public:
     explicit Win32MonitorPictures(Win32Api& api) : api_(api) {}
     ~Win32MonitorPictures() override;
 
-    PictureShape ShapeOf(const std::string&) override { return PictureShape::kUnknown; }
+    PictureShape ShapeOf(const std::string& path) override;
     void Start(std::int32_t width, std::int32_t height) override;
     ScreenRect Open(const std::string& path) override;
     void Draw(const ScreenRect& target, const ScreenRect& clip) override;

@@ -397,8 +397,16 @@ TEST_P(Contract, AFoldersPathIsResolvedAsText) {
             << path;
         EXPECT_EQ(opened.path, b->Root() + S(resolved)) << path;
     }
-    const std::string drive = b->Drives().DriveOf(b->Root());
-    EXPECT_EQ(b->Drives().OpenFolder(In(drive, "..")).path, drive);  // nothing above a root
+    // Nothing above the top: going up from the drive (a mount of its own, such as a /tmp
+    // partition, goes up to "/") ends at a root that is a drive of its own.
+    std::string top = b->Drives().DriveOf(b->Root());
+    for (int i = 0; i < 64; ++i) {
+        const std::string above = b->Drives().OpenFolder(In(top, "..")).path;
+        if (above == top) break;
+        top = above;
+    }
+    EXPECT_EQ(b->Drives().OpenFolder(In(top, "..")).path, top);
+    EXPECT_EQ(b->Drives().DriveOf(top), top);
 }
 
 TEST_P(Contract, WhatIsNoFolderIsPathNotFound) {

@@ -71,14 +71,8 @@ TEST_F(ChangerOnLinux, TheTiledModeReachesTheRootWindowOfAPlainX11Session) {
     ASSERT_TRUE(Apply("1"));
     EXPECT_TRUE(shown.empty());
 
-    xcb_connection_t* c = xcb_connect(xvfb.display().c_str(), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_image_reply_t* r = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, 320, 240, ~0u), nullptr);
-    ASSERT_NE(r, nullptr);
-    const QImage screen = QImage(xcb_get_image_data(r), 320, 240, QImage::Format_RGB32).copy();
-    std::free(r);
-    xcb_disconnect(c);
+    const QImage screen = test::RootImage(xvfb.display());
+    ASSERT_FALSE(screen.isNull());
     // A red dot at the corner of every 40 x 30 tile.
     EXPECT_EQ(QColor(screen.pixel(0, 0)), QColor(Qt::red));
     EXPECT_EQ(QColor(screen.pixel(280, 210)), QColor(Qt::red));

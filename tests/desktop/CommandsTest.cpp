@@ -110,14 +110,25 @@ TEST(SwayArguments, APathThatTheQuotingCannotCarryIsRefused) {
     }
 }
 
+constexpr std::chrono::milliseconds kSettle{200};
+// The stand-in background client's name: no other test's, also when the tests of this
+// file run side by side, each in a process of its own.
+const std::string kClient = "pt-test-swaybg-" + std::to_string(::getpid());
+
 class SwayRun : public ::testing::Test {
 protected:
-    // A stand-in swaymsg first on PATH: it writes each argument on a line of its own and
-    // ends with the status it is given.
-    void StandIn(int status, const std::string& output) {
+    // A stand-in swaymsg first on PATH: it writes each argument on a line of its own,
+    // starts a stand-in background client (a program named swaybg that runs a few
+    // seconds) as sway does when `background`, and ends with the status it is given.
+    void StandIn(int status, const std::string& output, bool background = true) {
         const std::string script = bin.At("swaymsg");
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << bin.At("args")
-                              << "'\nprintf '%s' '" << output << "'\nexit " << status << "\n";
+        const std::string client = bin.At(kClient);
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << bin.At("args") << "'\n"
+                              << (background
+                                      ? "cp /bin/sleep '" + client + "'\nWAYLAND_SOCKET=3 '" +
+                                            client + "' 3 >/dev/null 2>&1 &\n"
+                                      : std::string())
+                              << "printf '%s' '" << output << "'\nexit " << status << "\n";
         ::chmod(script.c_str(), 0755);
         const char* path = std::getenv("PATH");
         oldPath = path ? path : "";
@@ -138,14 +149,23 @@ protected:
 TEST_F(SwayRun, StartsSwaymsgWithTheArgumentVector) {
     StandIn(0, "[ { \"success\": true } ]");
     const qt::SetterAnswer a =
-        qt::SwayWallpaper().Set("/home/u/my pics;x/Paneltrove-7.png", Placement::kStretched);
+        qt::SwayWallpaper(kSettle, kClient)
+            .Set("/home/u/my pics;x/Paneltrove-7.png", Placement::kStretched);
     EXPECT_TRUE(a.accepted) << a.answer;
     EXPECT_EQ(Args(), "output\n*\nbg\n\"'/home/u/my pics;x/Paneltrove-7.png'\"\nstretch\n");
 }
 
+// sway takes the command also when its background client cannot run.
+TEST_F(SwayRun, ATakenCommandWithoutABackgroundClientIsNotAccepted) {
+    StandIn(0, "[ { \"success\": true } ]", false);
+    const qt::SetterAnswer a = qt::SwayWallpaper(kSettle, kClient).Set("/a.png", Placement::kTiled);
+    EXPECT_FALSE(a.accepted);
+    EXPECT_THAT(a.answer, ::testing::HasSubstr(kClient));
+}
+
 TEST_F(SwayRun, ARefusalIsNotAcceptedAndCarriesSwaysWords) {
     StandIn(2, "Error: Invalid output");
-    const qt::SetterAnswer a = qt::SwayWallpaper().Set("/a.png", Placement::kTiled);
+    const qt::SetterAnswer a = qt::SwayWallpaper(kSettle, kClient).Set("/a.png", Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_EQ(a.answer, "Error: Invalid output");
 }

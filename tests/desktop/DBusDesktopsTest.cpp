@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUrl>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,9 @@ private:
 class OverDBus : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // No X display: Xfce's entries are then named by the monitor the tests give, not
+        // by the RandR monitors of whatever display the tests were started on.
+        unsetenv("DISPLAY");
         test::EnsureQtApplication();
         bus = new test::PrivateBus;
         // The services answer on a thread of their own while the caller blocks.
@@ -76,6 +80,7 @@ protected:
         service->moveToThread(thread);
         QDBusConnection conn = QDBusConnection::connectToBus(Address(), "service");
         ASSERT_TRUE(conn.registerVirtualObject(path, service, QDBusConnection::SingleNode));
+        servedPath = path;
         ASSERT_TRUE(conn.registerService(name));
     }
     // Takes a name as the program that shows the wallpaper does.
@@ -84,9 +89,17 @@ protected:
     }
     void TearDown() override {
         QDBusConnection::disconnectFromBus("desktop");
-        QDBusConnection::disconnectFromBus("service");
         QDBusConnection::disconnectFromBus("client");
-        if (service) service->deleteLater();
+        // The stand-in off its connection before it goes, and gone on its own thread before
+        // the next test: the connection's thread must never reach it afterwards (Qt 6.8
+        // crashed at exit now and then).
+        if (service) {
+            QDBusConnection("service").unregisterObject(servedPath);
+            QMetaObject::invokeMethod(
+                service, [s = service] { delete s; }, Qt::BlockingQueuedConnection);
+            service = nullptr;
+        }
+        QDBusConnection::disconnectFromBus("service");
     }
 
     static QString Address() { return QString::fromStdString(bus->address()); }
@@ -112,6 +125,7 @@ protected:
     static inline test::PrivateBus* bus = nullptr;
     static inline QThread* thread = nullptr;
     StandInService* service = nullptr;
+    QString servedPath;
 };
 
 // The name that xfdesktop owns while it shows the desktop.

@@ -69,7 +69,8 @@ TEST_F(GnomeBackground, WritesBothPictureUrisAndTheOptionsOfEachPlacement) {
     const std::string file = home->At("壁 紙.bmp");
     for (const auto& [placement, options] :
          {std::pair{Placement::kCentred, "centered"}, std::pair{Placement::kTiled, "wallpaper"},
-          std::pair{Placement::kStretched, "stretched"}}) {
+          std::pair{Placement::kStretched, "stretched"},
+          std::pair{Placement::kSpanned, "spanned"}}) {
         const qt::SetterAnswer a = GSettingsWallpaper(qt::kGnomeBackground).Set(file, placement);
         ASSERT_TRUE(a.accepted) << a.answer;
         EXPECT_EQ(Stored("picture-options"), options);

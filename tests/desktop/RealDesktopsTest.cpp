@@ -1,7 +1,8 @@
 // The desktops for real: pcmanfm, pcmanfm-qt, xfdesktop (with xfconf and xfwm4) and
 // plasmashell, each on an Xvfb and a private session bus of the test's own, changed through
 // the Linux desktop service as a run changes them; the screen is read back. A test whose
-// program is not installed or does not come up is skipped and says why.
+// program is not installed is skipped and says why; one whose display or program does not
+// come up fails (Plasma, which few machines have whole, is skipped then too).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "platform/qt/desktop/XfceWallpaper.h"
 #include "platform/qt/services/IniRegistry.h"
 #include "shared/SystemNames.h"
+#include "tests/desktop/DesktopChange.h"
 #include "tests/desktop/TestSession.h"
 
 namespace pt {
@@ -43,107 +45,36 @@ protected:
         xvfb.emplace(width, height);
         if (twoMonitors && !test::SetMonitors(xvfb->display(), {"L 320/85x240/64+0+0 screen",
                                                                 "R 320/85x240/64+320+0 none"})) {
-            GTEST_SKIP() << "xrandr cannot give the display two monitors";
+            GTEST_SKIP() << "xrandr is not installed";
         }
+        test::UseSession(home.path(), xvfb->display(), desktop);
+        // The bus after the home: what it starts (xfconfd) writes into the test's own.
         bus.emplace();
-        for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
-        const std::string runtime = In("run");
-        fs::create_directories(runtime);
-        ::chmod(runtime.c_str(), 0700);
-        const std::pair<const char*, std::string> env[] = {
-            {"DISPLAY", xvfb->display()},
-            {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
-            {"XDG_CURRENT_DESKTOP", desktop},
-            {"HOME", home.path()},
-            {"XDG_CONFIG_HOME", In("config")},
-            {"XDG_DATA_HOME", In("data")},
-            {"XDG_CACHE_HOME", In("cache")},
-            {"XDG_RUNTIME_DIR", runtime},
-            // No accessibility bus, no virtual file systems, Qt on the display.
-            {"NO_AT_BRIDGE", "1"},
-            {"GTK_A11Y", "none"},
-            {"QT_ACCESSIBILITY", "0"},
-            {"GIO_USE_VFS", "local"},
-            {"QT_QPA_PLATFORM", "xcb"},
-        };
-        for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
         fs::create_directories(In("data/Paneltrove"));
     }
 
     // Starts the desktop program and waits until its desktop window is mapped.
     bool StartDesktop(const std::vector<std::string>& argv, const std::string& instance) {
-        if (!test::OnPath(argv[0])) return false;
         desktopProgram.emplace(argv, -1);
         return DesktopWindowWithin(instance, kComeUp);
     }
 
     bool DesktopWindowWithin(const std::string& instance, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
-            qt::X11Display x(xvfb->display());
-            for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
-                if (w.instance == instance) return true;
-            }
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        return test::DesktopWindowWithin(xvfb->display(), instance, limit);
     }
 
-    QImage Screen() {
-        xcb_connection_t* c = xcb_connect(xvfb->display().c_str(), nullptr);
-        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        const int w = s->width_in_pixels, h = s->height_in_pixels;
-        xcb_get_image_reply_t* r = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, w, h, ~0u), nullptr);
-        QImage image;
-        if (r) image = QImage(xcb_get_image_data(r), w, h, QImage::Format_RGB32).copy();
-        std::free(r);
-        xcb_disconnect(c);
-        return image;
-    }
+    QImage Screen() { return test::RootImage(xvfb->display()); }
 
     // Waits until the screen shows each colour at its point; the last screen is saved.
     bool Shows(const std::vector<std::pair<QPoint, QColor>>& expected, const std::string& name) {
-        const auto deadline = std::chrono::steady_clock::now() + kComeUp;
-        QImage screen;
-        do {
-            screen = Screen();
-            bool all = !screen.isNull();
-            for (const auto& [at, colour] : expected) {
-                all = all && QColor(screen.pixel(at)) == colour;
-            }
-            if (all) break;
-            std::this_thread::sleep_for(100ms);
-            screen = QImage();
-        } while (std::chrono::steady_clock::now() < deadline);
-        if (screen.isNull()) screen = Screen();
-        screen.save(QString::fromStdString(test::ScreenshotFolder() + "/" + name + ".png"));
-        for (const auto& [at, colour] : expected) {
-            if (QColor(screen.pixel(at)) != colour) {
-                ADD_FAILURE() << name << ": at " << at.x() << "," << at.y() << " "
-                              << QColor(screen.pixel(at)).name().toStdString() << " instead of "
-                              << colour.name().toStdString();
-                return false;
-            }
-        }
-        return true;
+        return test::ScreenShows([&] { return Screen(); }, expected, kComeUp, name);
     }
 
     // One change as a run makes it: the placement values, then the desktop service.
     std::int32_t Change(const std::string& tile, const std::string& style) {
-        qt::IniRegistry registry(In("config/Paneltrove/Registry.ini"));
-        for (const auto& [name, value] :
-             {std::pair<std::string, std::string>{kTileWallpaperValue, tile},
-              std::pair<std::string, std::string>{kWallpaperStyleValue, style}}) {
-            RegistryKey key = 0;
-            registry.CreateKey(kHkeyCurrentUser, kDesktopSubkey, key);
-            registry.SetValueEx(key, name, 0, kRegSz, value, 2 * value.size());
-            registry.CloseKey(key);
-        }
-        qt::LinuxDesktop desktop(registry);
-        const std::int32_t r = desktop.SystemParametersInfo(20, 0, bitmap, 3);
-        failure = desktop.LastFailure();
-        return r;
+        return test::ChangeAsARun(In("config/Paneltrove/Registry.ini"), bitmap, tile, style,
+                                  failure);
     }
 
     std::vector<std::string> ChangeFiles() const {
@@ -165,6 +96,14 @@ protected:
         ASSERT_TRUE(image.save(QString::fromStdString(bitmap), "BMP"));
     }
 
+    // Xfce's window manager and xfdesktop, as at login; the test is skipped when xfwm4 is
+    // not installed.
+    void StartXfce() {
+        if (!test::OnPath("xfwm4")) GTEST_SKIP() << "xfwm4 is not installed";
+        windowManager.emplace(std::vector<std::string>{"xfwm4", "--compositor=off"}, -1);
+        desktopProgram.emplace(std::vector<std::string>{"xfdesktop"}, -1);
+    }
+
     std::string In(const std::string& name) const { return home.path() + "/" + name; }
 
     test::Reaper reaper;  // goes last: what the bus started ends with it
@@ -177,30 +116,42 @@ protected:
     DesktopFailure failure;
 };
 
-TEST_F(RealDesktop, LxdeTheFirstMonitorOfPcmanfmShowsEachChangeAndNoBusMeansNoChange) {
+// A display that is not there is a fault of the session, which fails the test: never a
+// skip that would hide it.
+TEST(RealDesktopSession, MonitorsOnADisplayThatIsNotThereAreAFault) {
+    if (!test::OnPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    EXPECT_THROW(test::SetMonitors(":65000", {"L 320/85x240/64+0+0 screen"}), std::runtime_error);
+}
+
+TEST_F(RealDesktop, LxdeTheFirstMonitorOfPcmanfmShowsEachChangeAlsoWithoutABus) {
     StartSession(640, 240, "LXDE", true);
     if (IsSkipped()) return;
-    if (!StartDesktop({"pcmanfm", "--desktop"}, "pcmanfm")) {
-        GTEST_SKIP() << "pcmanfm --desktop is not installed or did not come up";
-    }
+    if (!test::OnPath("pcmanfm")) GTEST_SKIP() << "pcmanfm is not installed";
+    ASSERT_TRUE(StartDesktop({"pcmanfm", "--desktop"}, "pcmanfm"))
+        << "pcmanfm --desktop did not come up";
     Picture();
     ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
     // Centred on the left monitor: the picture at 110..209 x 90..149.
     EXPECT_TRUE(Shows({{{130, 100}, Qt::red}, {{190, 140}, Qt::blue}, {{100, 100}, Qt::black}},
                       "lxde-centred"));
+    // Tiled from the monitor's corner, every tile (pcmanfm 1.4 paints one in its own mode).
     ASSERT_EQ(Change("1", "0"), 1) << failure.desktop << ": " << failure.answer;
-    EXPECT_TRUE(
-        Shows({{{10, 10}, Qt::red}, {{60, 10}, Qt::blue}, {{110, 70}, Qt::red}}, "lxde-tiled"));
-    const std::vector<std::string> shown = ChangeFiles();
-    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(Shows(
+        {{{10, 10}, Qt::red}, {{60, 10}, Qt::blue}, {{110, 70}, Qt::red}, {{260, 200}, Qt::blue}},
+        "lxde-tiled"));
+    EXPECT_EQ(ChangeFiles().size(), 1u);
+    // At the next login the desktop comes up again with what it saved, tiles and all.
+    desktopProgram.reset();
+    ASSERT_TRUE(StartDesktop({"pcmanfm", "--desktop"}, "pcmanfm"))
+        << "pcmanfm --desktop did not come up again after the tiled change";
+    EXPECT_TRUE(Shows({{{10, 10}, Qt::red}, {{260, 200}, Qt::blue}}, "lxde-tiled-next-start"));
 
-    // Started outside the session: no bus address and none in the runtime folder.
+    // Started outside the session (no bus address and none in the runtime folder): pcmanfm
+    // reaches its desktop without the bus.
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    EXPECT_EQ(Change("0", "2"), 0);
-    EXPECT_EQ(failure.desktop, "LXDE");
-    EXPECT_EQ(failure.answer, qt::kNoSessionBus);
-    EXPECT_EQ(ChangeFiles(), shown) << "the file that the desktop shows stays";
-    EXPECT_TRUE(Shows({{{110, 70}, Qt::red}}, "lxde-refused"));
+    ASSERT_EQ(Change("0", "2"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(Shows({{{80, 120}, Qt::red}, {{240, 120}, Qt::blue}}, "lxde-stretched-no-bus"));
+    EXPECT_EQ(ChangeFiles().size(), 1u);
 }
 
 TEST_F(RealDesktop, LxdeWithoutItsDesktopStartsNothingAndSaysSo) {
@@ -211,19 +162,45 @@ TEST_F(RealDesktop, LxdeWithoutItsDesktopStartsNothingAndSaysSo) {
         qt::PcmanfmWallpaper(qt::kLxdeDesktop, {}, 300ms).Set(bitmap, qt::Placement::kTiled);
     EXPECT_FALSE(a.accepted);
     EXPECT_THAT(a.answer, HasSubstr("pcmanfm --desktop"));
-    // pcmanfm makes its socket in the runtime folder as soon as it runs.
-    EXPECT_TRUE(fs::is_empty(In("run")));
+    // pcmanfm makes its socket in the runtime folder as soon as it runs (the bus keeps
+    // its own folder there).
+    for (const auto& e : fs::directory_iterator(In("run"))) {
+        if (e.path().filename() != "dbus-1") ADD_FAILURE() << e.path() << " was made";
+    }
 }
 
 TEST_F(RealDesktop, LxqtPcmanfmQtShowsTheChangeStretched) {
     StartSession(320, 240, "LXQt");
-    if (!StartDesktop({"pcmanfm-qt", "--desktop"}, "pcmanfm-qt")) {
-        GTEST_SKIP() << "pcmanfm-qt --desktop is not installed or did not come up";
-    }
+    if (!test::OnPath("pcmanfm-qt")) GTEST_SKIP() << "pcmanfm-qt is not installed";
+    ASSERT_TRUE(StartDesktop({"pcmanfm-qt", "--desktop"}, "pcmanfm-qt"))
+        << "pcmanfm-qt --desktop did not come up";
     Picture();
     ASSERT_EQ(Change("0", "2"), 1) << failure.desktop << ": " << failure.answer;
     EXPECT_TRUE(Shows({{{80, 60}, Qt::red}, {{240, 180}, Qt::blue}, {{5, 235}, Qt::red}},
                       "lxqt-stretched"));
+}
+
+TEST_F(RealDesktop, LxqtEachMonitorShowsThePictureSoPlaced) {
+    StartSession(640, 240, "LXQt", true);
+    if (IsSkipped()) return;
+    if (!test::OnPath("pcmanfm-qt")) GTEST_SKIP() << "pcmanfm-qt is not installed";
+    ASSERT_TRUE(StartDesktop({"pcmanfm-qt", "--desktop"}, "pcmanfm-qt"))
+        << "pcmanfm-qt --desktop did not come up";
+    Picture();
+    ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
+    // Centred on each monitor (110..209 and 430..529), not once across their edge.
+    EXPECT_TRUE(Shows({{{130, 100}, Qt::red},
+                       {{190, 140}, Qt::blue},
+                       {{450, 100}, Qt::red},
+                       {{510, 140}, Qt::blue},
+                       {{320, 120}, Qt::black}},
+                      "lxqt-two-monitors-centred"));
+    ASSERT_EQ(Change("0", "2"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(Shows({{{100, 120}, Qt::red},
+                       {{220, 120}, Qt::blue},
+                       {{420, 120}, Qt::red},
+                       {{540, 120}, Qt::blue}},
+                      "lxqt-two-monitors-stretched"));
 }
 
 TEST_F(RealDesktop, XfceXfdesktopShowsTheChangeAndWithoutItXfconfIsNotStarted) {
@@ -243,11 +220,46 @@ TEST_F(RealDesktop, XfceXfdesktopShowsTheChangeAndWithoutItXfconfIsNotStarted) {
     // As at login, under Xfce's window manager (without one xfdesktop shows its window only
     // after a change it hears of): the change comes while xfdesktop is still starting, and
     // waits for it.
-    if (!test::OnPath("xfwm4")) GTEST_SKIP() << "xfwm4 is not installed";
-    windowManager.emplace(std::vector<std::string>{"xfwm4", "--compositor=off"}, -1);
-    desktopProgram.emplace(std::vector<std::string>{"xfdesktop"}, -1);
+    StartXfce();
+    if (IsSkipped()) return;
     ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
     EXPECT_TRUE(Shows({{{130, 100}, Qt::red}, {{190, 140}, Qt::blue}}, "xfce-centred"));
+}
+
+TEST_F(RealDesktop, XfceEachMonitorShowsTheChange) {
+    StartSession(640, 240, "XFCE", true);
+    if (IsSkipped()) return;
+    if (!test::OnPath("xfdesktop")) GTEST_SKIP() << "xfdesktop is not installed";
+    Picture();
+    // Entries left from a monitor that is gone: the current monitors get theirs all the same.
+    ASSERT_EQ(test::Run({"xfconf-query", "-c", "xfce4-desktop", "-n", "-t", "string", "-p",
+                         "/backdrop/screen0/monitorgone/workspace0/last-image", "-s", "/gone.png"}),
+              0);
+    StartXfce();
+    if (IsSkipped()) return;
+    ASSERT_EQ(Change("0", "0"), 1) << failure.desktop << ": " << failure.answer;
+    // xfdesktop 4.18 keys its monitors by the outputs (one here, "screen"), 4.20 by the
+    // monitors ("L", "R"); each draws only the monitors it maps a desktop window over (on
+    // this display, whose second monitor has no output of its own, only the first).
+    ASSERT_TRUE(DesktopWindowWithin("xfdesktop", kComeUp));
+    bool each = false;
+    {
+        qt::X11Display x(xvfb->display());
+        for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
+            each = each || (w.instance == "xfdesktop" && w.area.contains(QPoint(450, 100)));
+        }
+    }
+    using Points = std::vector<std::pair<QPoint, QColor>>;
+    // Centred on each monitor of 320 x 240: at 110..209 and 430..529 x 90..149.
+    Points centred = {{{130, 100}, Qt::red}, {{190, 140}, Qt::blue}};
+    Points stretched = {{{100, 120}, Qt::red}, {{220, 120}, Qt::blue}};
+    if (each) {
+        centred.insert(centred.end(), {{{450, 100}, Qt::red}, {{510, 140}, Qt::blue}});
+        stretched.insert(stretched.end(), {{{420, 120}, Qt::red}, {{540, 120}, Qt::blue}});
+    }
+    EXPECT_TRUE(Shows(centred, "xfce-two-monitors-centred"));
+    ASSERT_EQ(Change("0", "2"), 1) << failure.desktop << ": " << failure.answer;
+    EXPECT_TRUE(Shows(stretched, "xfce-two-monitors-stretched"));
 }
 
 // Plasma is large (Debian's plasma-workspace and plasma-desktop, about 750 MB), so the

@@ -5,14 +5,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
+
+#include "platform/qt/desktop/X11Scene.h"
 
 extern char** environ;
 
@@ -135,6 +140,7 @@ std::string ReadLine(int fd) {
 }
 
 bool SetMonitors(const std::string& display, const std::vector<std::string>& monitors) {
+    if (!OnPath("xrandr")) return false;
     for (const std::string& m : monitors) {
         const std::size_t space = m.find(' ');
         const std::string name = m.substr(0, space);
@@ -142,7 +148,7 @@ bool SetMonitors(const std::string& display, const std::vector<std::string>& mon
         const std::size_t second = rest.find(' ');
         if (Run({"xrandr", "--display", display, "--setmonitor", name, rest.substr(0, second),
                  rest.substr(second + 1)}) != 0) {
-            return false;
+            throw std::runtime_error("xrandr refused the monitor " + m + " on " + display);
         }
     }
     return true;
@@ -172,6 +178,56 @@ PrivateBus::PrivateBus() {
     address_ = ReadLine(fds[0]);
     ::close(fds[0]);
     if (address_.empty()) throw std::runtime_error("dbus-daemon did not start");
+}
+
+QImage RootImage(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    QImage image;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const int w = s->width_in_pixels, h = s->height_in_pixels;
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, s->root, 0, 0, w, h, ~0u), nullptr);
+        if (r) image = QImage(xcb_get_image_data(r), w, h, QImage::Format_RGB32).copy();
+        std::free(r);
+    }
+    xcb_disconnect(c);
+    return image;
+}
+
+void UseSession(const std::string& home, const std::string& display, const char* desktop) {
+    for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"}) unsetenv(name);
+    const std::string runtime = home + "/run";
+    std::filesystem::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    const std::pair<const char*, std::string> env[] = {
+        {"DISPLAY", display},
+        {"XDG_CURRENT_DESKTOP", desktop},
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"},
+        {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_CACHE_HOME", home + "/cache"},
+        {"XDG_RUNTIME_DIR", runtime},
+        {"NO_AT_BRIDGE", "1"},
+        {"GTK_A11Y", "none"},
+        {"QT_ACCESSIBILITY", "0"},
+        {"GIO_USE_VFS", "local"},
+        {"QT_QPA_PLATFORM", "xcb"},
+    };
+    for (const auto& [name, value] : env) setenv(name, value.c_str(), 1);
+}
+
+bool DesktopWindowWithin(const std::string& display, const std::string& instance,
+                         std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    do {
+        qt::X11Display x(display);
+        for (const qt::DesktopWindow& w : qt::ReadScene(x.connection(), x.screen()).desktops) {
+            if (w.instance == instance) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 void EnsureQtApplication() {

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <QImage>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,8 +49,9 @@ bool OnPath(const std::string& program);
 int Run(const std::vector<std::string>& argv);
 
 // Gives an Xvfb display monitors of its own, each "NAME GEOMETRY OUTPUT" as xrandr
-// --setmonitor takes them ("L 320/85x240/64+0+0 screen"); false when xrandr is not there
-// or refused one.
+// --setmonitor takes them ("L 320/85x240/64+0+0 screen"); false when xrandr is not
+// installed. Throws std::runtime_error when xrandr refused one (a display that did not come
+// up, say): a fault of the test's session, never a reason to skip.
 bool SetMonitors(const std::string& display, const std::vector<std::string>& monitors);
 
 // Reads one line that a child writes to the pipe's read end, within ten seconds; empty
@@ -79,6 +82,23 @@ private:
 };
 
 using pt::testing::TempFolder;
+
+// The whole root window of the display as it shows now (its size the screen's); a null
+// image when the display cannot be read.
+QImage RootImage(const std::string& display);
+
+// Points this process's session environment, which the desktop programs it starts inherit
+// and the desktop service reads, at the test's own: the display, the desktop's name, HOME
+// and the XDG folders below `home` (the runtime folder "run" made, 0700), no Wayland or
+// sway socket, no session manager, no accessibility bus, no virtual file systems, Qt on the
+// display. The session's bus is started after it and named by the caller, so that what
+// the bus starts (xfconfd) writes into the test's home.
+void UseSession(const std::string& home, const std::string& display, const char* desktop);
+
+// Whether a desktop window (X11Scene's) of the WM_CLASS instance is mapped on the display
+// within the limit, looked for every tenth of a second.
+bool DesktopWindowWithin(const std::string& display, const std::string& instance,
+                         std::chrono::milliseconds limit);
 
 // Makes the process's QCoreApplication when there is none yet (the JavaScript engine and
 // QtDBus want one).

@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
+#include "platform/qt/desktop/DesktopDrawer.h"
 #include "platform/qt/desktop/DesktopSession.h"
+#include "platform/qt/desktop/DesktopWait.h"
 #include "platform/qt/desktop/X11Scene.h"
 #include "tests/desktop/TestSession.h"
 
 namespace pt {
 namespace {
 
+using namespace std::chrono_literals;
 using qt::SessionKind;
 using ::testing::HasSubstr;
 
@@ -162,6 +168,82 @@ TEST_F(Cover, OnAPlainX11DisplayTheChangerRefusesNamingTheProgramOrDrivesItsDesk
     Window(0, 0, 640, 240, kDesktopType, std::string("pcmanfm\0Pcmanfm\0", 16));
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     EXPECT_EQ(qt::MakeSetter(SessionKind::kX11)->Name(), "LXDE");
+}
+
+// A desktop setter that counts what it is asked.
+class Counting : public qt::WallpaperSetter {
+public:
+    explicit Counting(int& calls) : calls_(calls) {}
+    std::string Name() const override { return "MATE"; }
+    qt::FileForm Form() const override { return qt::FileForm::kBmp; }
+    qt::SetterAnswer Set(const std::string&, qt::Placement) override {
+        ++calls_;
+        return {true, {}};
+    }
+
+private:
+    int& calls_;
+};
+
+TEST_F(Cover, MateChangesOnlyOnceCajasDesktopIsMappedWaitingForItAsAtLogin) {
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    int calls = 0;
+    qt::DrawnDesktop mate(std::make_unique<Counting>(calls), qt::MateDrawer(), 300ms);
+    EXPECT_EQ(mate.Name(), "MATE");
+    EXPECT_EQ(mate.Form(), qt::FileForm::kBmp);
+
+    // caja's browser window is no desktop.
+    Window(0, 0, 320, 240, "_NET_WM_WINDOW_TYPE_NORMAL", std::string("caja\0Caja\0", 10));
+    xcb_flush(c);
+    qt::SetterAnswer a = mate.Set("/d/Paneltrove-1.bmp", qt::Placement::kTiled);
+    EXPECT_FALSE(a.accepted);
+    EXPECT_THAT(a.answer, HasSubstr("caja"));
+    EXPECT_EQ(calls, 0);
+
+    // Its desktop window comes while the change waits.
+    const xcb_window_t desktop =
+        Window(0, 0, 640, 240, kDesktopType, std::string("desktop_window\0Caja\0", 20), false);
+    xcb_flush(c);
+    std::thread later([&] {
+        std::this_thread::sleep_for(200ms);
+        xcb_map_window(c, desktop);
+        xcb_flush(c);
+    });
+    qt::DrawnDesktop waiting(std::make_unique<Counting>(calls), qt::MateDrawer(), 5s);
+    a = waiting.Set("/d/Paneltrove-1.bmp", qt::Placement::kTiled);
+    later.join();
+    EXPECT_TRUE(a.accepted) << a.answer;
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Cover, CinnamonsBackgroundDrawerCountsAsARunningProgramOfOurs) {
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    EXPECT_FALSE(qt::DrawerIsThere(qt::CinnamonDrawer()));
+    test::TempFolder bin;
+    const std::string drawer = bin.At("csd-background");
+    std::filesystem::copy_file("/bin/sleep", drawer);
+    test::Child running({drawer, "30"}, -1);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(qt::DrawerIsThere(qt::CinnamonDrawer()));
+    EXPECT_FALSE(qt::DrawerIsThere(qt::FlashbackDrawer()));
+}
+
+// caja itself (where it is installed): its desktop window is what MATE's check finds.
+TEST_F(Cover, CajasOwnDesktopWindowIsMatesDrawer) {
+    if (!test::OnPath("caja")) GTEST_SKIP() << "caja is not installed (Debian's caja)";
+    test::Reaper reaper;  // what the bus starts for caja ends with the test
+    test::TempFolder home;
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        setenv(name, home.path().c_str(), 1);
+    }
+    setenv("GIO_USE_VFS", "local", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    test::PrivateBus bus;
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    EXPECT_FALSE(qt::DrawerIsThere(qt::MateDrawer()));
+    test::Child caja({"caja", "--force-desktop", "--no-default-window"}, -1);
+    EXPECT_TRUE(qt::WaitForDesktop([] { return qt::DrawerIsThere(qt::MateDrawer()); }, 15s));
 }
 
 }  // namespace

@@ -311,13 +311,15 @@ TEST_F(ChangerProgram, LinksUnderTheProgramsNamesAreReplacedNeverWrittenThrough)
     for (const auto& l : links) fs::create_symlink(l.target, ProgramFolder() / l.name);
     // Links to nothing that no write of this run replaces: the clean-up removes those under
     // the program's names and leaves any other.
-    for (const char* name : {"Paneltrove.tmp.0BADF00D", "PaneltroveNext.PNG", "mine.lnk"}) {
+    for (const char* name :
+         {"Paneltrove.tmp.0BADF00D", "PaneltroveNext.PNG", "Paneltrove.background", "mine.lnk"}) {
         fs::create_symlink(root / "home/nothing", ProgramFolder() / name);
     }
 
     ASSERT_EQ(Run(), 0);
     EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "Paneltrove.tmp.0BADF00D"));
     EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "PaneltroveNext.PNG"));
+    EXPECT_FALSE(fs::is_symlink(ProgramFolder() / "Paneltrove.background"));
     EXPECT_TRUE(fs::is_symlink(ProgramFolder() / "mine.lnk"));
     std::ifstream in(mine);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine");

@@ -98,9 +98,12 @@ protected:
         form.reset();
         window.reset();
     }
+    // Found as a QWidget and then cast: findChild of a class without its own meta-object
+    // (TextBlock) is refused by newer Qt.
     template <typename W = QWidget>
     W* Control(const char* name, QWidget* in = nullptr) {
-        W* w = (in ? in : window.get())->findChild<W*>(QString::fromLatin1(name));
+        W* w = dynamic_cast<W*>(
+            (in ? in : window.get())->findChild<QWidget*>(QString::fromLatin1(name)));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }

@@ -214,7 +214,9 @@ TEST_F(ConfigWindows, TheChooserIsAFixedDialogAtItsPlace) {
         EXPECT_EQ(Control("Dir_list", chooser)->geometry(), At(120, 480, 3495, 2610));
         EXPECT_EQ(Control("Shape1_3", chooser)->geometry(), At(3840, 720, 975, 1095));
         EXPECT_EQ(Control("Shape1_4", chooser)->geometry(), At(4200, 1080, 495, 615));
-        EXPECT_EQ(Control<QComboBox>("Drive_list", chooser)->itemText(0), "/");
+        // The root first, with its label where it has one.
+        const QString first = Control<QComboBox>("Drive_list", chooser)->itemText(0);
+        EXPECT_TRUE(first == "/" || first.startsWith("/ [")) << first.toStdString();
         EXPECT_EQ(QFontInfo(Control("Dir_list", chooser)->font()).family(), "IPAPMincho");
         QTest::keyClick(chooser, Qt::Key_Escape);  // no cancel button: Esc closes nothing
         EXPECT_TRUE(chooser->isVisible());

@@ -2,7 +2,6 @@
 // X display of the test's own, one wide and one tall, pictures of both shapes in one
 // colour each, and the screen read back after each run.
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <QColor>
 #include <QImage>
@@ -18,21 +17,6 @@ namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
-
-QImage Screen(const std::string& display, int width, int height) {
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_image_reply_t* r = xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), ~0u),
-        nullptr);
-    QImage screen;
-    if (r) screen = QImage(xcb_get_image_data(r), width, height, QImage::Format_RGB32).copy();
-    std::free(r);
-    xcb_disconnect(c);
-    return screen;
-}
 
 TEST(EachMonitorProgram, EachMonitorShowsItsOwnPictureOfItsShapeRunAfterRun) {
     test::TempFolder folder;
@@ -92,7 +76,7 @@ TEST(EachMonitorProgram, EachMonitorShowsItsOwnPictureOfItsShapeRunAfterRun) {
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         ASSERT_EQ(test::Run({"Paneltrove"}), 0);
-        const QImage screen = Screen(xvfb.display(), 500, 400);
+        const QImage screen = test::RootImage(xvfb.display());
         ASSERT_FALSE(screen.isNull());
         const QColor wide = colourAt(screen, 150, 100), tall = colourAt(screen, 400, 200);
         EXPECT_TRUE(wide == QColor(Qt::red) || wide == QColor(Qt::blue))

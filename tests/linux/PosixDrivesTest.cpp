@@ -30,6 +30,9 @@ TEST(PosixDrives, DrivesAreTheBrowsableMountsRootFirst) {
     EXPECT_THAT(BrowsableDrives(mounts),
                 ElementsAre(Drive{"/", "/"}, Drive{"/home", "/home [HOME]"},
                             Drive{"/media/usb", "/media/usb [STICK]"}));
+    // A chroot's table lists no root; the root holds every path all the same.
+    EXPECT_THAT(BrowsableDrives({{"/proc", "proc", "", true}, {"/src", "ext4", "", true}}),
+                ElementsAre(Drive{"/", "/"}, Drive{"/src", "/src"}));
 }
 
 TEST(PosixDrives, APathLiesOnTheLongestMountPointThatHoldsIt) {

@@ -188,7 +188,7 @@ public:
 // a notification with the box's title and text, the same words on standard error, and the
 // run ends by itself with its status.
 TEST_P(RunEnds, WithItsStatusItsLineAndUnderItsUnitItsNotification) {
-    ASSERT_TRUE(test::OnPath("dunst")) << "dunst is in scripts/packages.txt";
+    ASSERT_TRUE(test::OnPath("dunst")) << "dunst is in scripts/packages/tests.txt";
     const EndCase& c = GetParam();
     NotificationServer server(xvfb.display(), root);
     ASSERT_TRUE(server.Owned());
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
 // around it (INVOCATION_ID): only the changer's own unit counts. And so under its own unit
 // when no notification server owns the name on the bus.
 TEST_F(ProgramEnds, TheBoxWaitsForOkWhenNoNotificationIsForTheRun) {
-    ASSERT_TRUE(test::OnPath("xdotool")) << "xdotool is in scripts/packages.txt";
+    ASSERT_TRUE(test::OnPath("xdotool")) << "xdotool is in scripts/packages/tests.txt";
     NotificationServer server(xvfb.display(), root);
     ASSERT_TRUE(server.Owned());
     test::PrivateBus silentBus;  // a bus where no notification server runs
@@ -348,13 +348,14 @@ TEST_F(ProgramEnds, RunsWithoutASessionBusLeaveNoBusDaemonBehind) {
 
 // A program the changer starts gets the environment the changer was started with: not the
 // address that names no bus, which the changer gave only itself. (A stand-in for swaymsg
-// records what it got.)
+// records what it got, and starts a stand-in for the background client sway would start.)
 TEST_F(ProgramEnds, ProgramsItStartsGetNoneOfTheAddressThatNamesNoBus) {
     AddPicture("a.bmp");
     fs::create_directories(root / "bin");
     std::ofstream(root / "bin/swaymsg")
         << "#!/bin/sh\nprintf '%s' \"${DBUS_SESSION_BUS_ADDRESS-unset}\" >'"
-        << (root / "seen").string() << "'\n";
+        << (root / "seen").string() << "'\ncp /bin/sleep '" << (root / "bin/swaybg").string()
+        << "'\nWAYLAND_SOCKET=3 '" << (root / "bin/swaybg").string() << "' 3 >/dev/null 2>&1 &\n";
     fs::permissions(root / "bin/swaymsg", fs::perms::owner_all);
     const Ending ending =
         Run({"PATH=" + (root / "bin").string() + ":/usr/bin:/bin", "SWAYSOCK=/nonexistent/sway"});

@@ -130,13 +130,20 @@ TEST_F(EachMonitorTest, EveryPickIsStampedAndTheHistoryKeepsItsForm) {
     EXPECT_EQ(each.wall.SelectNextPicture(), Picture(1));
 }
 
-TEST(ComposeMonitors, EachPictureLandsOnItsMonitorWhenTiledFromTheOrigin) {
+// Two monitors' bitmaps, a and b, and the canvas's log.
+class ComposeMonitorsTest : public ::testing::Test {
+protected:
+    ComposeMonitorsTest() {
+        fs.AddFile(A);
+        fs.AddFile(B);
+    }
     fake::FakeFileSystem fs;
     fake::CallLog log;
-    fake::FakeMonitorPictures canvas(fs, log);
+    fake::FakeMonitorPictures canvas{fs, log};
     const std::string A = P("/m/a.bmp"), B = P("/m/b.bmp"), kOut = P("/m/out.bmp");
-    fs.AddFile(A);
-    fs.AddFile(B);
+};
+
+TEST_F(ComposeMonitorsTest, EachPictureLandsOnItsMonitorWhenTiledFromTheOrigin) {
     canvas.sizes[A] = {0, 0, 40, 20};
     canvas.sizes[B] = {0, 0, 30, 30};
     // The primary at the origin, a portrait monitor left of it (a virtual screen with
@@ -175,13 +182,7 @@ TEST(ComposeMonitors, EachPictureLandsOnItsMonitorWhenTiledFromTheOrigin) {
     }
 }
 
-TEST(ComposeMonitors, AMonitorPastTheCanvasEdgeIsDrawnWrappedRound) {
-    fake::FakeFileSystem fs;
-    fake::CallLog log;
-    fake::FakeMonitorPictures canvas(fs, log);
-    const std::string A = P("/m/a.bmp"), B = P("/m/b.bmp"), kOut = P("/m/out.bmp");
-    fs.AddFile(A);
-    fs.AddFile(B);
+TEST_F(ComposeMonitorsTest, AMonitorPastTheCanvasEdgeIsDrawnWrappedRound) {
     // Box (-50, 0, 150, 40): the primary's x = 0 is the canvas's 0, the left monitor
     // (x = -50 .. -1) starts at canvas 100 and ends at its right edge.
     ComposeMonitors(canvas, {{{0, 0, 100, 40}, true, ""}, {{-50, 0, 50, 40}, false, ""}}, {A, B},

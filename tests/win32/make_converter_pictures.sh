@@ -34,3 +34,11 @@ gm composite -geometry +10+5 small.ppm black.ppm -depth 8 PPM:f.expected.ppm
 # The colour nearest yellow transparent.
 pamtogif -transparent=yellow q16.ppm > t.gif
 gm convert t.gif -background black -flatten -depth 8 PPM:t.expected.ppm
+# Pictures' shapes read from their headers: tall, square, and the wide JPEG turned upright
+# by an EXIF orientation 6 (an APP1 block, big-endian, of one entry, after the start).
+gm convert -size 10x30 xc:green tall.png
+gm convert -size 12x12 xc:white square.png
+{ head -c 2 side.jpg
+  printf '\377\341\000\042Exif\000\000MM\000\052\000\000\000\010\000\001'
+  printf '\001\022\000\003\000\000\000\001\000\006\000\000\000\000\000\000'
+  tail -c +3 side.jpg; } > turned6.jpg

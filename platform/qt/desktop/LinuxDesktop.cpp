@@ -19,16 +19,20 @@ namespace fs = std::filesystem;
 
 constexpr const char* kChangePrefix = "Paneltrove-";
 
-// True for the names this service gives: the prefix, digits, ".bmp" or ".png".
+// True for the names this service gives: the prefix, digits, ".bmp" or ".png"; a monitor's
+// cut of one has "-" and digits before the extension.
 bool IsChangeFile(const std::string& name) {
     const std::size_t prefix = std::strlen(kChangePrefix);
     if (name.size() <= prefix + 4 || name.compare(0, prefix, kChangePrefix) != 0) return false;
     const std::string ext = name.substr(name.size() - 4);
     if (ext != ".bmp" && ext != ".png") return false;
-    for (std::size_t i = prefix; i < name.size() - 4; ++i) {
-        if (name[i] < '0' || name[i] > '9') return false;
-    }
-    return true;
+    const std::string digits = name.substr(prefix, name.size() - 4 - prefix);
+    const std::size_t dash = digits.find('-');
+    const auto allDigits = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos) return allDigits(digits);
+    return allDigits(digits.substr(0, dash)) && allDigits(digits.substr(dash + 1));
 }
 
 // Makes the file of this change from the bitmap; empty text and `error` set on failure.
@@ -68,11 +72,13 @@ std::string MakeChangeFile(const fs::path& bitmap, FileForm form, std::string& e
     return {};
 }
 
+// Every change file in the folder but `keep` and the monitors' cuts of it.
 void DeleteChangeFiles(const fs::path& folder, const std::string& keep) {
+    const std::string cuts = fs::path(keep).stem().string() + "-";
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (IsChangeFile(name) && it->path().string() != keep) {
+        if (IsChangeFile(name) && it->path().string() != keep && name.rfind(cuts, 0) != 0) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
         }

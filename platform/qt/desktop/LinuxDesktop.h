@@ -25,8 +25,9 @@ public:
     // desktop keeps the change and shows it at once). The desktop is handed the bitmap
     // under a new name per change in the bitmap's folder ("Paneltrove-<n>.bmp", a copy,
     // or "Paneltrove-<n>.png" where it cannot read bitmaps), since desktops do not reload
-    // a path they already show; the file of the previous change is deleted only after the
-    // desktop took the new one, and the new one is deleted when it did not.
+    // a path they already show; the file of the previous change (with the monitors' cuts
+    // of it, "Paneltrove-<n>-<k>.png") is deleted only after the desktop took the new one,
+    // and the new one is deleted when it did not.
     std::int32_t SystemParametersInfo(std::uint32_t action, std::uint32_t param,
                                       const std::string& path, std::uint32_t flags) override;
     DesktopFailure LastFailure() override { return last_; }

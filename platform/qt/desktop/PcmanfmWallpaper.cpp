@@ -1,9 +1,11 @@
 #include "platform/qt/desktop/PcmanfmWallpaper.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include "platform/qt/desktop/SessionBus.h"
+#include "platform/qt/desktop/X11RootWallpaper.h"
 #include "platform/qt/desktop/X11Scene.h"
 
 namespace pt::qt {
@@ -45,23 +47,48 @@ QStringList PcmanfmArguments(const std::string& file, Placement placement) {
 
 SetterAnswer PcmanfmWallpaper::Set(const std::string& file, Placement placement) {
     const std::optional<std::string> bus = SessionBusAddress();
-    if (!bus) return {false, kNoSessionBus};
+    if (!bus && target_.needsBus) return {false, kNoSessionBus};
     const std::string program = target_.program;
+    std::vector<QRect> monitors;
+    QSize root;
     {
         X11Display x(display_);
         if (!x.open()) return {false, x.problem()};
         if (!WaitForDesktop([&] { return HasDesktopWindow(x, program); }, wait_)) {
             return {false, "デスクトップ (" + program + " --desktop) が動いていません。"};
         }
+        monitors = Monitors(x.connection(), x.screen());
+        root = QSize(x.screen()->width_in_pixels, x.screen()->height_in_pixels);
+    }
+    // The file is this change's own copy: drawn over where the program would place the
+    // picture otherwise than the placement says.
+    const bool tiles = placement == Placement::kTiled && !target_.tilesItself;
+    const bool spans =
+        placement != Placement::kNone && target_.spansMonitors && monitors.size() > 1;
+    if (tiles || spans) {
+        QImage picture;
+        const QString name = QString::fromStdString(file);
+        if (!picture.load(name)) return {false, file + " を読み込めません。"};
+        const QSize first = monitors.front().size();
+        const QImage drawn =
+            spans ? ComposeWallpaper(picture, root, monitors, placement)
+                  : ComposeWallpaper(picture, first, {QRect(QPoint(0, 0), first)}, placement);
+        if (!drawn.save(name, "BMP")) return {false, file + " を書き込めません。"};
+        placement = spans ? Placement::kStretched : Placement::kCentred;
     }
 
     QProcess process;
     QProcessEnvironment env = ProgramEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(*bus));
+    if (bus) env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(*bus));
     if (!display_.empty()) env.insert("DISPLAY", QString::fromStdString(display_));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // pcmanfm-qt has no mode that spans the screen: it tiles the bitmap, which is laid out
+    // for tiling from the origin.
+    if (placement == Placement::kSpanned && program != kLxdeDesktop.program) {
+        placement = Placement::kTiled;
+    }
     process.start(QString::fromStdString(program), PcmanfmArguments(file, placement));
     if (!process.waitForStarted(kTimeoutMs)) {
         return {false,

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "platform/qt/desktop/DBusCall.h"
+#include "platform/qt/desktop/LinuxMonitors.h"
+#include "platform/qt/desktop/MonitorCuts.h"
 
 namespace pt::qt {
 
@@ -52,6 +54,32 @@ std::string PlasmaScript(const std::string& imageUri, Placement placement) {
     return script + "}\n";
 }
 
+std::string PlasmaMonitorsScript(const std::vector<MonitorImage>& images) {
+    std::string table;
+    for (const MonitorImage& m : images) {
+        if (!table.empty()) table += ",\n    ";
+        table += "[" + std::to_string(m.rect.left) + ", " + std::to_string(m.rect.top) + ", " +
+                 JsStringLiteral(m.uri) + "]";
+    }
+    return "var images = [\n    " + table +
+           "\n];\n"
+           "var all = desktops();\n"
+           "for (var i = 0; i < all.length; i++) {\n"
+           "    var d = all[i];\n"
+           "    if (d.screen < 0) continue;\n"
+           "    var g = screenGeometry(d.screen);\n"
+           "    var image = null;\n"
+           "    for (var k = 0; k < images.length; k++) {\n"
+           "        if (images[k][0] == g.x && images[k][1] == g.y) image = images[k][2];\n"
+           "    }\n"
+           "    if (image === null) continue;\n"
+           "    d.wallpaperPlugin = \"org.kde.image\";\n"
+           "    d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];\n"
+           "    d.writeConfig(\"Image\", image);\n"
+           "    d.writeConfig(\"FillMode\", 0);\n"
+           "}\n";
+}
+
 SetterAnswer PlasmaWallpaper::Set(const std::string& file, Placement placement) {
     const QString shell = "org.kde.plasmashell";
     if (!bus_.reached()) return {false, bus_.problem()};
@@ -59,12 +87,31 @@ SetterAnswer PlasmaWallpaper::Set(const std::string& file, Placement placement) 
         return {false, "デスクトップ (plasmashell) が動いていません (セッションバスに " +
                            shell.toStdString() + " がありません)。"};
     }
-    const std::string uri = QUrl::fromLocalFile(QString::fromStdString(file))
-                                .toString(QUrl::FullyEncoded)
-                                .toStdString();
-    const DBusReply reply =
-        CallDBus(bus_, shell, "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
-                 {QString::fromStdString(PlasmaScript(uri, placement))}, false);
+    const auto uriOf = [](const std::string& path) {
+        return QUrl::fromLocalFile(QString::fromStdString(path))
+            .toString(QUrl::FullyEncoded)
+            .toStdString();
+    };
+    std::string script;
+    std::vector<std::string> cuts;
+    if (placement == Placement::kSpanned) {
+        // Each containment takes its own screen's cut of the bitmap spanned over them all.
+        const std::vector<MonitorArea> monitors = LinuxMonitors().List();
+        std::string error;
+        if (!monitors.empty()) {
+            cuts = CutMonitors(file, monitors, error);
+            if (cuts.empty()) return {false, error};
+        }
+        std::vector<MonitorImage> images;
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            images.push_back({monitors[k].rect, uriOf(cuts[k])});
+        }
+        if (!images.empty()) script = PlasmaMonitorsScript(images);
+    }
+    if (script.empty()) script = PlasmaScript(uriOf(file), placement);
+    const DBusReply reply = CallDBus(bus_, shell, "/PlasmaShell", "org.kde.PlasmaShell",
+                                     "evaluateScript", {QString::fromStdString(script)}, false);
+    if (!reply.ok) RemoveCuts(cuts);
     return {reply.ok, reply.error};
 }
 

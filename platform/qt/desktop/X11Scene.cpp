@@ -4,8 +4,10 @@
 #include <xcb/xinerama.h>
 
 #include <QString>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/qt/desktop/XcbReplies.h"
 
@@ -29,7 +31,14 @@ xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t atom
     return *static_cast<xcb_window_t*>(xcb_get_property_value(r.get()));
 }
 
-std::vector<QRect> RandrMonitors(xcb_connection_t* c, xcb_window_t root) {
+std::string AtomName(xcb_connection_t* c, xcb_atom_t atom) {
+    auto reply = Take(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!reply) return {};
+    return std::string(xcb_get_atom_name_name(reply.get()),
+                       static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+}
+
+std::vector<MonitorArea> RandrMonitors(xcb_connection_t* c, xcb_window_t root) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
     if (!ext || !ext->present) return {};
     auto version =
@@ -39,30 +48,30 @@ std::vector<QRect> RandrMonitors(xcb_connection_t* c, xcb_window_t root) {
         return {};
     }
     auto reply = Take(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
-    std::vector<QRect> out;
+    std::vector<MonitorArea> out;
     if (!reply) return out;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
          xcb_randr_monitor_info_next(&it)) {
-        if (it.data->width > 0 && it.data->height > 0) {
-            out.emplace_back(it.data->x, it.data->y, it.data->width, it.data->height);
-        }
+        const xcb_randr_monitor_info_t& m = *it.data;
+        if (m.width == 0 || m.height == 0) continue;
+        out.push_back({{m.x, m.y, m.width, m.height}, m.primary != 0, AtomName(c, m.name)});
     }
     return out;
 }
 
-std::vector<QRect> XineramaScreens(xcb_connection_t* c) {
+std::vector<MonitorArea> XineramaScreens(xcb_connection_t* c) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_xinerama_id);
     if (!ext || !ext->present) return {};
     auto active = Take(xcb_xinerama_is_active_reply(c, xcb_xinerama_is_active(c), nullptr));
     if (!active || !active->state) return {};
     auto reply = Take(xcb_xinerama_query_screens_reply(c, xcb_xinerama_query_screens(c), nullptr));
-    std::vector<QRect> out;
+    std::vector<MonitorArea> out;
     if (!reply) return out;
     for (auto it = xcb_xinerama_query_screens_screen_info_iterator(reply.get()); it.rem;
          xcb_xinerama_screen_info_next(&it)) {
-        if (it.data->width > 0 && it.data->height > 0) {
-            out.emplace_back(it.data->x_org, it.data->y_org, it.data->width, it.data->height);
-        }
+        const xcb_xinerama_screen_info_t& s = *it.data;
+        if (s.width == 0 || s.height == 0) continue;
+        out.push_back({{s.x_org, s.y_org, s.width, s.height}, out.empty(), {}});
     }
     return out;
 }
@@ -186,13 +195,45 @@ X11Display::~X11Display() {
     xcb_disconnect(connection_);
 }
 
-std::vector<QRect> Monitors(xcb_connection_t* c, const xcb_screen_t* screen) {
-    std::vector<QRect> monitors = RandrMonitors(c, screen->root);
+std::vector<MonitorArea> MonitorAreas(xcb_connection_t* c, const xcb_screen_t* screen) {
+    std::vector<MonitorArea> monitors = RandrMonitors(c, screen->root);
     if (monitors.empty()) monitors = XineramaScreens(c);
+    return monitors;
+}
+
+std::vector<QRect> Monitors(xcb_connection_t* c, const xcb_screen_t* screen) {
+    std::vector<QRect> monitors;
+    for (const MonitorArea& m : MonitorAreas(c, screen)) {
+        monitors.emplace_back(m.rect.left, m.rect.top, m.rect.width, m.rect.height);
+    }
     if (monitors.empty()) {
         monitors.emplace_back(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     }
     return monitors;
+}
+
+bool IsXwayland(xcb_connection_t* c, const xcb_screen_t* screen) {
+    constexpr std::string_view kName = "XWAYLAND";
+    auto extension = Take(xcb_query_extension_reply(
+        c, xcb_query_extension(c, static_cast<std::uint16_t>(kName.size()), kName.data()),
+        nullptr));
+    if (extension && extension->present) return true;
+    auto resources = Take(xcb_randr_get_screen_resources_current_reply(
+        c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr));
+    if (!resources) return false;
+    const xcb_randr_output_t* outputs =
+        xcb_randr_get_screen_resources_current_outputs(resources.get());
+    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+    for (int i = 0; i < count; ++i) {
+        auto info = Take(xcb_randr_get_output_info_reply(
+            c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
+        if (!info) continue;
+        const std::string_view name(
+            reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+            static_cast<std::size_t>(xcb_randr_get_output_info_name_length(info.get())));
+        if (name.starts_with(kName)) return true;
+    }
+    return false;
 }
 
 X11Scene ReadScene(xcb_connection_t* c, const xcb_screen_t* screen) {

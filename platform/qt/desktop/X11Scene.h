@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/qt/desktop/DesktopSession.h"
+#include "shared/services/Monitors.h"
 
 namespace pt::qt {
 
@@ -53,6 +54,14 @@ struct X11Scene {
 };
 
 std::vector<QRect> Monitors(xcb_connection_t* c, const xcb_screen_t* screen);
+// The same with each monitor's primary flag and name (RandR's; none from Xinerama, whose
+// first screen counts as the primary), and nothing where neither tells.
+std::vector<MonitorArea> MonitorAreas(xcb_connection_t* c, const xcb_screen_t* screen);
+
+// True when the X server is Xwayland, a Wayland session's X server, whose root window
+// nobody sees: it has the XWAYLAND extension (Xwayland 23.1 and later), or its RandR
+// outputs are named "XWAYLAND<n>" (every Xwayland).
+bool IsXwayland(xcb_connection_t* c, const xcb_screen_t* screen);
 X11Scene ReadScene(xcb_connection_t* c, const xcb_screen_t* screen);
 
 // What keeps the root window from being seen.

@@ -9,6 +9,9 @@
 #include <algorithm>
 
 #include "platform/qt/desktop/DBusCall.h"
+#include "platform/qt/desktop/LinuxMonitors.h"
+#include "platform/qt/desktop/RandrOutputNames.h"
+#include "platform/qt/desktop/X11Scene.h"
 
 namespace pt::qt {
 
@@ -57,20 +60,55 @@ QStringList XfceWallpaper::LastImages() {
     return images;
 }
 
+std::vector<std::string> XfceWallpaper::MonitorNames() const {
+    // RandR's monitors (xfdesktop 4.20), then the outputs that are not one (4.18).
+    std::vector<std::string> names;
+    for (const MonitorArea& m : LinuxMonitors(display_).List()) {
+        if (!m.name.empty()) names.push_back(m.name);
+    }
+    X11Display x(display_);
+    if (!x.open()) return names;
+    for (const std::string& output : RandrOutputNames(x.connection(), x.screen())) {
+        if (std::find(names.begin(), names.end(), output) == names.end()) names.push_back(output);
+    }
+    return names;
+}
+
 SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
     if (!bus_.reached()) return {false, bus_.problem()};
     if (!WaitForDesktop([this] { return bus_.HasOwner(kDesktopName); }, wait_)) {
         return {false, "デスクトップ (xfdesktop) が動いていません (セッションバスに " +
                            kDesktopName.toStdString() + " がありません)。"};
     }
-    // An xfdesktop just started may not have made its entries yet: a moment for it.
     QStringList images;
-    WaitForDesktop(
-        [&] {
-            images = LastImages();
-            return !images.isEmpty();
-        },
-        std::min(wait_, kSettleWait));
+    const std::vector<std::string> monitors = MonitorNames();
+    if (!monitors.empty()) {
+        // Each current monitor's entries beside the ones there are, for every workspace
+        // number the entries name.
+        images = LastImages();
+        static const QRegularExpression kWorkspace("/workspace([^/]*)/last-image$");
+        QStringList workspaces{"0"};
+        for (const QString& image : images) {
+            const QString n = kWorkspace.match(image).captured(1);
+            if (!workspaces.contains(n)) workspaces << n;
+        }
+        for (const std::string& monitor : monitors) {
+            for (const QString& n : workspaces) {
+                const QString image = "/backdrop/screen0/monitor" +
+                                      QString::fromStdString(monitor) + "/workspace" + n +
+                                      "/last-image";
+                if (!images.contains(image)) images << image;
+            }
+        }
+    } else {
+        // An xfdesktop just started may not have made its entries yet: a moment for it.
+        WaitForDesktop(
+            [&] {
+                images = LastImages();
+                return !images.isEmpty();
+            },
+            std::min(wait_, kSettleWait));
+    }
     if (images.isEmpty()) {
         const QString monitor = QString::fromStdString(monitor_.empty() ? "0" : monitor_);
         images << "/backdrop/screen0/monitor" + monitor + "/workspace0/last-image";

@@ -47,12 +47,18 @@ struct DirCloser {
 }  // namespace
 
 std::vector<Drive> BrowsableDrives(const std::vector<Mount>& mounts) {
-    std::vector<Drive> drives;
+    // The root holds every path, also where the table does not list it (a chroot).
+    std::vector<Drive> drives{{"/", "/"}};
     std::set<std::string> seen;
     for (const Mount& m : mounts) {
         if (m.root.empty() || !m.folder || IsPseudo(m.type)) continue;
         if (!seen.insert(m.root).second) continue;
-        drives.push_back({m.root, m.label.empty() ? m.root : m.root + " [" + m.label + "]"});
+        const std::string text = m.label.empty() ? m.root : m.root + " [" + m.label + "]";
+        if (m.root == "/") {
+            drives[0].text = text;
+        } else {
+            drives.push_back({m.root, text});
+        }
     }
     std::sort(drives.begin(), drives.end(), [](const Drive& a, const Drive& b) {
         if ((a.root == "/") != (b.root == "/")) return a.root == "/";

@@ -19,8 +19,8 @@ struct Mount {
 };
 
 // The mounts a user browses as drives: pseudo and memory file systems, mounts of single
-// files and repeated mount points left out; the root file system first, the others by
-// mount point.
+// files and repeated mount points left out; the root file system first (also when the
+// table does not list it, as in a chroot), the others by mount point.
 std::vector<Drive> BrowsableDrives(const std::vector<Mount>& mounts);
 
 // The root of the drive that holds the absolute path (the longest mount point that is
