@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -207,6 +208,32 @@ bool DrawStretched(WallpaperBitmap& bitmap, QRect area, xcb_drawable_t d, xcb_gc
 }
 
 }  // namespace
+
+QImage ComposeWallpaper(const QImage& picture, QSize root, const std::vector<QRect>& monitors,
+                        Placement placement) {
+    QImage canvas(root, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    if (placement == Placement::kTiled || placement == Placement::kSpanned) {
+        for (int y = 0; y < root.height(); y += picture.height()) {
+            for (int x = 0; x < root.width(); x += picture.width()) {
+                painter.drawImage(x, y, picture);
+            }
+        }
+        return canvas;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const QRect& monitor : monitors) {
+        painter.setClipRect(monitor);
+        if (placement == Placement::kStretched) {
+            painter.drawImage(monitor, picture);
+        } else {
+            painter.drawImage(monitor.x() + (monitor.width() - picture.width()) / 2,
+                              monitor.y() + (monitor.height() - picture.height()) / 2, picture);
+        }
+    }
+    return canvas;
+}
 
 SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement) {
     WallpaperBitmap bitmap(file);

@@ -10,6 +10,11 @@
 // of it that show read from the bitmap.
 #pragma once
 
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
 #include "platform/qt/desktop/WallpaperSetter.h"
 #include "platform/qt/desktop/X11Scene.h"  // the monitors
 
@@ -17,6 +22,13 @@ namespace pt::qt {
 
 // The root-window property (type PIXMAP) that names the pixmap the changer kept last.
 inline constexpr const char* kOwnPixmapProperty = "_PANELTROVE_PMAP_ID";
+
+// The picture drawn on a root window of `root` size with these monitors, as one image (for
+// a desktop that is handed a whole image, pcmanfm's tiles): on each monitor centred on
+// black (cut at the monitor's edges when larger) or stretched over it; tiled from the
+// root's top left corner over the whole root. None given is centred.
+QImage ComposeWallpaper(const QImage& picture, QSize root, const std::vector<QRect>& monitors,
+                        Placement placement);
 
 class X11RootWallpaper : public WallpaperSetter {
 public:
