@@ -16,13 +16,17 @@
 // its peak memory is its own. A tree's marginal time and memory are those of its run less
 // those of the 10-picture run (what a run costs whatever the tree). Printed: the medians,
 // the 1M tree's marginal time against find and its marginal memory a picture, the same for
-// 100,000 pictures, and the growth from one to the other. A walker that keeps the path list
-// and nothing else is measured beside them, for scale.
+// 100,000 pictures, and the growth from one to the other. Beside them, for scale: a walker
+// that keeps the path list and nothing else, and a bare walker of getdents64 calls that
+// only counts the regular files (the least a scan of the tree's folders takes). The old
+// history keeps a second name from its replacement until the change's pause, which a
+// selection alone never reaches: that name is removed after each run, outside its time.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -237,6 +241,53 @@ void Walk(const std::string& folder, std::vector<std::string>& paths) {
     for (const std::string& s : subFolders) Walk(s, paths);
 }
 
+// The bare walker: the folders read with getdents64 through descriptors, no path made;
+// the regular files counted.
+long Getdents(int folder) {
+    struct linux_dirent64 {
+        ino64_t d_ino;
+        off64_t d_off;
+        unsigned short d_reclen;
+        unsigned char d_type;
+        char d_name[];
+    };
+    alignas(8) char buffer[32768];
+    long files = 0;
+    std::vector<int> subFolders;
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (long at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const linux_dirent64*>(buffer + at);
+            at += e->d_reclen;
+            if (e->d_name[0] == '.') continue;
+            if (e->d_type == DT_REG) {
+                ++files;
+            } else if (e->d_type == DT_DIR) {
+                const int sub = ::openat(folder, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (sub >= 0) subFolders.push_back(sub);
+            }
+        }
+    }
+    ::close(folder);
+    for (const int sub : subFolders) files += Getdents(sub);
+    return files;
+}
+
+int GetdentsOnce(const std::string& root) {
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) Fail(root);
+    std::printf("%ld\n", Getdents(fd));
+    return 0;
+}
+
+// What the pause of a change would delete: the old history's second name.
+void RemoveSecondNames(const Tree& t) {
+    for (const auto& e : fs::directory_iterator(t.home + "/data/Paneltrove")) {
+        if (e.path().filename().string().starts_with("Paneltrove.tmp.")) fs::remove(e.path());
+    }
+}
+
 int WalkOnce(const std::string& root) {
     std::vector<std::string> paths;
     Walk(root, paths);
@@ -270,6 +321,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (argc == 4 && mode == "--select") return SelectOnce(argv[2], argv[3]);
     if (argc == 3 && mode == "--walk") return WalkOnce(argv[2]);
+    if (argc == 3 && mode == "--getdents") return GetdentsOnce(argv[2]);
     if (argc == 3 && mode == "--make") {
         for (const Tree& t : Trees(argv[2])) MakeTree(t);
         return 0;
@@ -294,18 +346,24 @@ int main(int argc, char** argv) {
     const Tree &tiny = trees[0], &mid = trees[1], &big = trees[2];
 
     // Warms the cache and settles each history.
-    for (const Tree& t : trees) Spawn({self, "--select", t.root, t.home});
+    for (const Tree& t : trees) {
+        Spawn({self, "--select", t.root, t.home});
+        RemoveSecondNames(t);
+    }
 
     std::vector<Series> select(trees.size());
-    Series findBig, findMid, walkBig, walkTiny;
+    Series findBig, findMid, walkBig, walkTiny, getdentsBig, getdentsTiny;
     for (int r = 0; r < rounds; ++r) {
         for (std::size_t i = 0; i < trees.size(); ++i) {
             select[i].Add(Spawn({self, "--select", trees[i].root, trees[i].home}));
+            RemoveSecondNames(trees[i]);
         }
         findBig.Add(Spawn({"find", big.root, "-type", "f"}));
         findMid.Add(Spawn({"find", mid.root, "-type", "f"}));
         walkBig.Add(Spawn({self, "--walk", big.root}));
         walkTiny.Add(Spawn({self, "--walk", tiny.root}));
+        getdentsBig.Add(Spawn({self, "--getdents", big.root}));
+        getdentsTiny.Add(Spawn({self, "--getdents", tiny.root}));
     }
 
     std::printf(
@@ -324,9 +382,10 @@ int main(int argc, char** argv) {
     const Series& base = select[0];
     const double bigMs = select[2].Ms() - base.Ms(), midMs = select[1].Ms() - base.Ms();
     std::printf(
-        "1m   marginal: %7.1f ms = %.2f x find (goal <= 1.5), %.0f bytes a picture "
-        "(goal <= 250)\n",
-        bigMs, bigMs / findBig.Ms(), BytesEach(select[2], base, big.pictures));
+        "1m   marginal: %7.1f ms = %.2f x find (goal <= 1.3), %.2f x the getdents walker, "
+        "%.0f bytes a picture (goal <= 120)\n",
+        bigMs, bigMs / findBig.Ms(), bigMs / (getdentsBig.Ms() - getdentsTiny.Ms()),
+        BytesEach(select[2], base, big.pictures));
     std::printf("100k marginal: %7.1f ms = %.2f x find, %.0f bytes a picture\n", midMs,
                 midMs / findMid.Ms(), BytesEach(select[1], base, mid.pictures));
     std::printf("growth 100k -> 1m, x%.0f pictures: time x%.1f, memory x%.1f (find x%.1f)\n",
@@ -335,5 +394,7 @@ int main(int argc, char** argv) {
                 findBig.Ms() / findMid.Ms());
     std::printf("a walker keeping the path list, 1m: %.1f ms, %.0f bytes a picture\n",
                 walkBig.Ms() - walkTiny.Ms(), BytesEach(walkBig, walkTiny, big.pictures));
+    std::printf("a bare getdents walker, 1m: %.1f ms (find %.1f ms)\n",
+                getdentsBig.Ms() - getdentsTiny.Ms(), findBig.Ms());
     return 0;
 }

@@ -53,33 +53,46 @@ std::string Recursive::ScanFolder(const std::string& folder) {
 
     // One listing of the folder tells both its files (hidden and system ones included)
     // and its sub-folders (hidden and system ones left out): the same answers as a pass
-    // for the files and a second one for the folders, with the folder read once.
-    std::string first;
-    try {
-        first =
-            listing_.Start(JoinPath(folder, "*.*"), kListHidden | kListSystem | kListDirectories);
-    } catch (...) {
-        ErrorInFlight();
-        return "-2";
-    }
-
-    try {
-        // A folder reached a second time (through a link back up the tree, or a second
-        // link to it) is not scanned again.
-        const FolderId id = listing_.ListedFolder();
-        if (id.known && !entered_.insert(id).second) return std::to_string(Count());
-
-        // Sub-folders are entered only after this listing has ended: the cursor is shared.
-        std::vector<std::string> subFolders;
-        constexpr std::int32_t kHiddenOrSystem = kAttrHidden | kAttrSystem;
-        for (std::string name = first; !name.empty(); name = listing_.Next()) {
-            const std::int32_t attributes = listing_.LastAttributes();
-            if (!(attributes & kAttrDirectory)) {
-                if (IsPictureName(name)) fileList_.Add(folder, name);
-            } else if (!(attributes & kHiddenOrSystem) && name != "." && name != "..") {
-                subFolders.push_back(std::move(name));
-            }
+    // for the files and a second one for the folders, with the folder read once. The
+    // pictures' names go from the directory reads straight into the list.
+    struct FolderScan final : ListingVisitor {
+        FolderScan(Recursive& scanner, const std::string& folder)
+            : scanner(scanner), folder(folder) {}
+        bool Enter(const FolderId& id) override {
+            // A folder reached a second time (through a link back up the tree, or a second
+            // link to it) is not scanned again.
+            again = id.known && !scanner.entered_.insert(id).second;
+            return !again;
         }
+        void Take(std::string_view name, std::int32_t attributes) override {
+            constexpr std::int32_t kHiddenOrSystem = kAttrHidden | kAttrSystem;
+            taking = true;
+            if (!(attributes & kAttrDirectory)) {
+                if (IsPictureName(name)) scanner.fileList_.Add(folder, name);
+            } else if (!(attributes & kHiddenOrSystem) && name != "." && name != "..") {
+                // Entered only after this listing has ended: the listing is shared.
+                subFolders.emplace_back(name);
+            }
+            taking = false;
+        }
+        Recursive& scanner;
+        const std::string& folder;
+        std::vector<std::string> subFolders;
+        bool again = false;
+        bool taking = false;  // an error now is the scan's own, not the listing's
+    } scan(*this, folder);
+
+    try {
+        try {
+            listing_.Each(JoinPath(folder, "*.*"), kListHidden | kListSystem | kListDirectories,
+                          scan);
+        } catch (...) {
+            if (scan.taking) throw;
+            ErrorInFlight();
+            return "-2";
+        }
+        if (scan.again) return std::to_string(Count());
+        const std::vector<std::string>& subFolders = scan.subFolders;
 
         for (const std::string& sub : subFolders) {
             if (ToLong(ScanFolder(JoinPath(folder, sub))) < 0) {

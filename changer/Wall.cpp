@@ -44,10 +44,12 @@ void RemoveLeftover(FileSystem& files, GetAttr& attr, const std::string& path) {
 // What runs killed on their way left in the program folder: temporary files of a file
 // replaced in one step, monitors' own bitmaps, and staging copies (a read-only one would refuse
 // every later copy onto its name); and links to nothing under the program's own names (the
-// bitmap, the history, and those above), which the listing leaves out.
-void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder) {
+// bitmap, the history, and those above), which the listing leaves out. `keep`, this run's
+// own, stays.
+void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& programFolder,
+                     const std::string& keep) {
     for (const DirEntry& e : files.List(JoinPath(programFolder, "*")).entries) {
-        if (e.attributes & kAttrDirectory) continue;
+        if (e.attributes & kAttrDirectory || JoinPath(programFolder, e.name) == keep) continue;
         if (IsTemporaryFileName(e.name) || IsStagingName(e.name) || IsMonitorBitmapName(e.name)) {
             RemoveLeftover(files, attr, JoinPath(programFolder, e.name));
         }
@@ -63,18 +65,28 @@ void RemoveLeftovers(FileSystem& files, GetAttr& attr, const std::string& progra
     }
 }
 
-// Gives the bitmap that a conversion is about to replace a second, temporary name, so
-// that putting the new one in place only drops a name: the old one's room on the disk
-// is given back when that name is deleted, inside the pause. The name, or empty text when
-// there was no bitmap or the file system keeps no second names. A run killed before the
-// pause leaves it to the next run's clean-up of temporary files.
-std::string KeepAside(FileSystem& files, const std::string& programFolder,
-                      const std::string& bitmap) {
-    const std::string name = JoinPath(programFolder, TemporaryFileName(TemporaryNumber()));
-    return files.LinkFile(bitmap, name) ? name : std::string();
+}  // namespace
+
+// Gives a file (the bitmap a conversion is about to replace, the history) a second,
+// temporary name, so that putting the new one in place only drops a name: the old one's
+// room on the disk is given back when that name is deleted, inside the pause. The name,
+// or empty text when there was no such file or the file system keeps no second names. A
+// run killed before the pause leaves it to the next run's clean-up of temporary files.
+std::string Wall::KeepAside(const std::string& file) {
+    const std::string name =
+        JoinPath(s_.files.ProgramFolder(), TemporaryFileName(TemporaryNumber()));
+    return s_.files.LinkFile(file, name) ? name : std::string();
 }
 
-}  // namespace
+// Deleted as it stands: its attributes are the history's own, which stay as they are.
+void Wall::DropOldHistory() {
+    if (oldHistory_.empty()) return;
+    try {
+        s_.files.DeleteFile(oldHistory_);
+    } catch (const RuntimeError&) {
+    }
+    oldHistory_.clear();
+}
 
 void Wall::ChangeWallpaper() {
     if (s_.monitors != nullptr && s_.monitorPictures != nullptr &&
@@ -87,7 +99,7 @@ void Wall::ChangeWallpaper() {
     std::string output = JoinPath(programFolder, kBitmapFileName);
 
     // The staging step, under the run lock: what earlier runs left goes first.
-    RemoveLeftovers(s_.files, s_.attr, programFolder);
+    RemoveLeftovers(s_.files, s_.attr, programFolder, oldHistory_);
     std::string staging, keptAside;
     const std::optional<std::int16_t> status = MakeBitmap(picture, output, &keptAside, staging);
 
@@ -98,15 +110,18 @@ void Wall::ChangeWallpaper() {
             if (!keptAside.empty()) s_.files.DeleteFile(keptAside);
         } catch (const RuntimeError&) {
         }
+        DropOldHistory();
         ShowLoadFailure(picture, *status);
         return;
     }
 
     const std::string mode = s_.conf.GetTileMode();
     s_.regApi.ApplyWallpaper(mode, output);
-    // The pause: the old bitmap's room is given back first, then what remains is waited.
+    // The pause: the old bitmap's and the old history's room is given back first, then
+    // what remains is waited.
     const std::uint32_t pauseStart = s_.clock.Milliseconds();
     if (!keptAside.empty()) RemoveLeftover(s_.files, s_.attr, keptAside);
+    DropOldHistory();
     const std::uint32_t spent = s_.clock.Milliseconds() - pauseStart;
     if (spent < kWallpaperPause) s_.clock.Sleep(kWallpaperPause - spent);
     s_.files.DeleteFile(staging);
@@ -119,7 +134,7 @@ void Wall::ChangeEachMonitor(const std::vector<MonitorArea>& monitors) {
     const std::string programFolder = s_.files.ProgramFolder();
     const std::string output = JoinPath(programFolder, kBitmapFileName);
 
-    RemoveLeftovers(s_.files, s_.attr, programFolder);
+    RemoveLeftovers(s_.files, s_.attr, programFolder, oldHistory_);
     std::vector<std::string> bitmaps;
     const auto removeBitmaps = [&] {
         for (const std::string& b : bitmaps) RemoveLeftover(s_.files, s_.attr, b);
@@ -140,6 +155,7 @@ void Wall::ChangeEachMonitor(const std::vector<MonitorArea>& monitors) {
         s_.files.DeleteFile(staging);
         if (status.value_or(0) != 0) {
             removeBitmaps();
+            DropOldHistory();
             ShowLoadFailure(picture, *status);
             return;
         }
@@ -154,6 +170,7 @@ void Wall::ChangeEachMonitor(const std::vector<MonitorArea>& monitors) {
     s_.regApi.ApplyComposedWallpaper(output);
     const std::uint32_t pauseStart = s_.clock.Milliseconds();
     removeBitmaps();
+    DropOldHistory();
     const std::uint32_t spent = s_.clock.Milliseconds() - pauseStart;
     if (spent < kWallpaperPause) s_.clock.Sleep(kWallpaperPause - spent);
 }
@@ -174,7 +191,7 @@ std::optional<std::int16_t> Wall::MakeBitmap(const std::string& picture, std::st
 
     // A bitmap picture is copied into the bitmap itself, which frees its room at once.
     if (keptAside != nullptr && extension != ".BMP") {
-        *keptAside = KeepAside(s_.files, programFolder, output);
+        *keptAside = KeepAside(output);
     }
 
     // The status starts unset, which counts as success.

@@ -57,7 +57,8 @@ public:
 
     // Lists every picture under the source folder, joins the list with the display
     // history, shuffles, takes the picture shown longest ago, stamps it with the current
-    // time, writes the history anew and returns the picture's path. A run-time error is
+    // time, writes the history anew (the old one keeps a second, temporary name until the
+    // change's pause deletes it) and returns the picture's path. A run-time error is
     // reported ("Error: " and its description) and the path held at that moment (empty
     // before the pick) is returned. "File Error" and "No Image file(supported) found" end
     // the program.
@@ -137,7 +138,14 @@ private:
     // piece at a time as the file takes it.
     static TextPieces HistoryText(const std::vector<PictureRow>& table, const PathList& paths);
 
+    // Gives a file about to be replaced a second, temporary name (see Wall.cpp); the name,
+    // or empty text. The history's second name, kept from its replacement to the pause,
+    // is deleted by DropOldHistory.
+    std::string KeepAside(const std::string& file);
+    void DropOldHistory();
+
     Services s_;
+    std::string oldHistory_;
 };
 
 }  // namespace pt

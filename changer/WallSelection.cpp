@@ -46,7 +46,19 @@ std::vector<std::string> Wall::SelectPictures(const std::vector<ScreenRect>& mon
         for (std::size_t row : picks) {
             table[row] = {now.data(), static_cast<std::uint32_t>(now.size()), table[row].path};
         }
-        s_.files.ReplaceTextFileInPieces(historyPath, HistoryText(table, listed));
+        // The old history keeps a second name until the pause, so that the rename drops
+        // a name only; a read-only one, which is not replaced, is not given one.
+        DropOldHistory();
+        if (s_.listing.NormalFilePresent(historyPath) &&
+            !(s_.listing.LastAttributes() & kAttrReadOnly)) {
+            oldHistory_ = KeepAside(historyPath);
+        }
+        try {
+            s_.files.ReplaceTextFileInPieces(historyPath, HistoryText(table, listed));
+        } catch (...) {
+            DropOldHistory();
+            throw;
+        }
     } catch (...) {
         const RuntimeError e = ErrorInFlight();
         s_.outcome.Failed(RunEnd::kHistoryError);

@@ -100,6 +100,10 @@ install(FILES ${_pt_linux}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-image-formats-plugins, fonts-ipafont-mincho | fonts-japanese-mincho, fonts-ipafont-gothic | fonts-japanese-gothic, qt6-translations-l10n, qt6-wayland")
+# GraphicsMagick, opened only when the fallback loader is reached (platform/qt).
+if(PT_GRAPHICSMAGICK_PACKAGE)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${PT_GRAPHICSMAGICK_PACKAGE}")
+endif()
 # The layer-shell background client that shows the wallpaper on the Wayland compositors
 # that have no way of their own.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "swaybg")

@@ -15,17 +15,45 @@ std::string DirListing::Start(const std::string& pattern, std::int32_t mask) {
     return Advance();
 }
 
+namespace {
+
+constexpr std::int32_t kSelecting = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+bool Passes(std::int32_t attributes, std::int32_t mask) {
+    return ((attributes & kSelecting) & ~mask) == 0;
+}
+
+}  // namespace
+
+void DirListing::Each(const std::string& pattern, std::int32_t mask, ListingVisitor& visitor) {
+    started_ = false;
+    contents_ = {};
+    struct Selecting final : ListingVisitor {
+        Selecting(ListingVisitor& to, std::int32_t mask, FolderId& folder)
+            : to(to), mask(mask), folder(folder) {}
+        bool Enter(const FolderId& id) override {
+            folder = id;
+            return to.Enter(id);
+        }
+        void Take(std::string_view name, std::int32_t attributes) override {
+            if (Passes(attributes, mask)) to.Take(name, attributes);
+        }
+        ListingVisitor& to;
+        std::int32_t mask;
+        FolderId& folder;
+    } selecting(visitor, mask, contents_.folder);
+    files_.ListEach(pattern, selecting);
+}
+
 std::string DirListing::Next() {
     if (!started_) throw RuntimeError(kInvalidArgument);
     return Advance();
 }
 
 std::string DirListing::Advance() {
-    constexpr std::int32_t kSelecting = kAttrHidden | kAttrSystem | kAttrDirectory;
     while (position_ < contents_.entries.size()) {
         DirEntry& e = contents_.entries[position_++];
-        const std::int32_t selecting = e.attributes & kSelecting;
-        if ((selecting & ~mask_) == 0) {
+        if (Passes(e.attributes, mask_)) {
             lastAttributes_ = e.attributes;
             return std::move(e.name);  // each entry is handed out once
         }

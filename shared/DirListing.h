@@ -29,6 +29,11 @@ public:
     // platform raises for a folder that cannot be read.
     std::string Start(const std::string& pattern, std::int32_t mask);
 
+    // A listing of `pattern` handed straight to the visitor as the folder is read (see
+    // FileSystem::ListEach), only the entries that pass the mask (as Start selects them);
+    // it abandons the current listing, and ListedFolder then names the folder it read.
+    void Each(const std::string& pattern, std::int32_t mask, ListingVisitor& visitor);
+
     // The next name of the current listing, or empty text at its end (and after it).
     // Raises the invalid-argument error when no listing was started.
     std::string Next();

@@ -80,6 +80,10 @@ void* CreateTemporaryFile(Kernel32& k, const std::string& folder, std::string& p
 }
 
 DirectoryContents Win32FileSystem::List(const std::string& pattern) {
+    return ListThroughEach(pattern);
+}
+
+void Win32FileSystem::ListEach(const std::string& pattern, ListingVisitor& visitor) {
     Kernel32& k = api_.kernel32;
     // A pattern that the code page cannot hold is refused, as by every "A" function.
     AnsiFromUtf8(k, pattern);
@@ -91,7 +95,6 @@ DirectoryContents Win32FileSystem::List(const std::string& pattern) {
     if (query.empty() || query.back() == L'\\' || query.back() == L'/' || query.back() == L':') {
         query += L'*';
     }
-    DirectoryContents out;
     WIN32_FIND_DATAW data;
     const HANDLE h = k.FindFirstFileW(query.c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) {
@@ -100,26 +103,27 @@ DirectoryContents Win32FileSystem::List(const std::string& pattern) {
             case ERROR_PATH_NOT_FOUND:
             case ERROR_NO_MORE_FILES:
             case ERROR_DIRECTORY:
-                return out;  // nothing there, or nothing that matches: no entries
+                visitor.Enter({});  // nothing there, or nothing that matches: no entries
+                return;
             default:
                 throw ErrorFromWin32(err, kPathNotFound);
         }
     }
     FindHandle closer(k, h);
+    if (!visitor.Enter({})) return;  // no folder identity here
     do {
         if (IsDotName(data.cFileName)) continue;
         // Listed with the wide functions, so that a name the code page cannot hold is
         // seen as it is and left out, rather than handed on as a look-alike or as "?".
         const std::optional<std::string> ansi = ExactAnsiFromWide(k, data.cFileName);
         if (!ansi || folderBytes + ansi->size() >= MAX_PATH) continue;
-        std::string name = Utf8FromWide(k, data.cFileName);
+        const std::string name = Utf8FromWide(k, data.cFileName);
         if (!NameFitsHistory(name)) continue;
-        out.entries.push_back({std::move(name), static_cast<std::int32_t>(data.dwFileAttributes)});
+        visitor.Take(name, static_cast<std::int32_t>(data.dwFileAttributes));
     } while (k.FindNextFileW(h, &data));
     if (const DWORD err = k.GetLastError(); err != ERROR_NO_MORE_FILES) {
         throw ErrorFromWin32(err, kPathNotFound);
     }
-    return out;
 }
 
 void Win32FileSystem::ReadTextFileInPieces(const std::string& path, const TextSink& take) {

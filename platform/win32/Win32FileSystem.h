@@ -39,6 +39,8 @@ public:
     // hold exactly raises the bad-file-name error; a name it cannot hold exactly is left
     // out (a folder too), as the rest of the system passes paths in that code page.
     DirectoryContents List(const std::string& pattern) override;
+    // Straight from FindNextFileW.
+    void ListEach(const std::string& pattern, ListingVisitor& visitor) override;
     // The file's text is in the ANSI code page; it comes back as UTF-8, a piece of whole
     // lines at a time.
     void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;

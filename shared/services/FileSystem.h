@@ -58,6 +58,18 @@ using TextPieces = std::function<std::string_view()>;
 // Where a text read a piece at a time goes: called with each piece in order.
 using TextSink = std::function<void(std::string_view piece)>;
 
+// What a listing hands its entries to, one at a time, as the folder is read.
+class ListingVisitor {
+public:
+    // The listed folder, before its first entry; false leaves its entries out.
+    virtual bool Enter(const FolderId& folder) = 0;
+    // One entry: its bare name, valid only during the call, and its attribute bits.
+    virtual void Take(std::string_view name, std::int32_t attributes) = 0;
+
+protected:
+    ~ListingVisitor() = default;
+};
+
 class FileSystem {
 public:
     FileSystem() = default;
@@ -81,6 +93,33 @@ public:
     // exactly; on Linux an entry that is neither a folder nor a regular file after
     // following a link (a FIFO, socket or device, a link to one, a link to nothing).
     virtual DirectoryContents List(const std::string& pattern) = 0;
+
+    // The entries that List gives, in its order, handed to `visitor` as the folder is
+    // read, with no copy of a name kept: a tree of a million pictures makes no string and
+    // no entry per name. Raises what List raises, an error of the reading itself possibly
+    // after some entries were handed over. This form goes through List.
+    virtual void ListEach(const std::string& pattern, ListingVisitor& visitor) {
+        const DirectoryContents contents = List(pattern);
+        if (!visitor.Enter(contents.folder)) return;
+        for (const DirEntry& e : contents.entries) visitor.Take(e.name, e.attributes);
+    }
+
+    // List made of ListEach, for a platform whose listing is its ListEach.
+    DirectoryContents ListThroughEach(const std::string& pattern) {
+        struct Collect final : ListingVisitor {
+            bool Enter(const FolderId& folder) override {
+                out.folder = folder;
+                out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
+                return true;
+            }
+            void Take(std::string_view name, std::int32_t attributes) override {
+                out.entries.push_back({std::string(name), attributes});
+            }
+            DirectoryContents out;
+        } collect;
+        ListEach(pattern, collect);
+        return std::move(collect.out);
+    }
 
     // The names in `folder` that are links to nothing (a symbolic link whose target is
     // not there), which List leaves out, in the listing's order; none where the platform

@@ -116,6 +116,18 @@ TEST(WallpaperBitmap, ReadsEveryBitmapAsQtsReaderDoes) {
         // Drawn larger than itself, it is read as it is.
         ExpectSamePixels(WallpaperBitmap(file).Read(QSize(640, 480)),
                          QImage(QString::fromStdString(file)));
+        // A part of it read a few rows at a time, as a wallpaper drawn in strips reads it:
+        // all of it, and the right half below the first row.
+        const QImage whole(QString::fromStdString(file));
+        if (whole.isNull()) continue;
+        const QRect half(whole.width() / 2, 1, (whole.width() + 1) / 2, whole.height() - 1);
+        for (const QRect& part : {whole.rect(), half}) {
+            QImage got(part.size(), QImage::Format_BGR888);
+            ASSERT_TRUE(WallpaperBitmap(file).ReadRows(
+                part.y(), part.height(), part.x(), part.width(), got.bits(),
+                static_cast<std::size_t>(got.bytesPerLine())));
+            ExpectSamePixels(got, whole.copy(part));
+        }
     }
     EXPECT_FALSE(WallpaperBitmap(folder.path() + "/missing.bmp").ok());
 }

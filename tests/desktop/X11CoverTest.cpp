@@ -223,8 +223,8 @@ TEST_F(Cover, CinnamonsBackgroundDrawerCountsAsARunningProgramOfOurs) {
     const std::string drawer = bin.At("csd-background");
     std::filesystem::copy_file("/bin/sleep", drawer);
     test::Child running({drawer, "30"}, -1);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(qt::DrawerIsThere(qt::CinnamonDrawer()));
+    // Counted once the child runs the program (after its exec), on a busy machine too.
+    EXPECT_TRUE(qt::WaitForDesktop([] { return qt::DrawerIsThere(qt::CinnamonDrawer()); }, 5s));
     EXPECT_FALSE(qt::DrawerIsThere(qt::FlashbackDrawer()));
 }
 

@@ -260,19 +260,72 @@ TEST_F(X11Root, APictureLargerThanTheScreenIsCutWhenCentred) {
     EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::green));
 }
 
-TEST_F(X11Root, APictureManyTimesTheScreenIsStretchedOverItAsASmallOneIs) {
-    // Read reduced (by 3), so that it never stands whole in memory.
-    const QImage big = Picture().scaled(2000, 1500);  // each pixel a block of 20 x 25
-    ASSERT_TRUE(big.save(QString::fromStdString(bitmap), "BMP"));
-    ASSERT_TRUE(Run(Placement::kStretched).accepted);
-    const QImage kept = Read(Published(rootAtom));
-    EXPECT_EQ(QColor(kept.pixel(160, 120)), QColor(Qt::red));
-    EXPECT_EQ(QColor(kept.pixel(480, 120)), QColor(Qt::green));
-    EXPECT_EQ(QColor(kept.pixel(160, 360)), QColor(Qt::blue));
-    EXPECT_EQ(QColor(kept.pixel(480, 360)), QColor(Qt::white));
-    EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::white));
-    EXPECT_EQ(QColor(kept.pixel(1, 1)), QColor(Qt::yellow));  // the marker, 6 x 8 here
-    EXPECT_NE(QColor(kept.pixel(8, 10)), QColor(Qt::yellow));
+TEST_F(X11Root, APictureLargerThanTheScreenIsStretchedOverItAsASmallOneIs) {
+    // Never whole in memory: one many times the screen is read reduced (by 3), one of one
+    // to two times it scaled as its rows are read.
+    for (const QSize size : {QSize(2000, 1500), QSize(1100, 800)}) {
+        SCOPED_TRACE(size.width());
+        const QImage big = Picture().scaled(size);  // each pixel a block of 20 x 25 or 11 x 13
+        ASSERT_TRUE(big.save(QString::fromStdString(bitmap), "BMP"));
+        ASSERT_TRUE(Run(Placement::kStretched).accepted);
+        const QImage kept = Read(Published(rootAtom));
+        EXPECT_EQ(QColor(kept.pixel(160, 120)), QColor(Qt::red));
+        EXPECT_EQ(QColor(kept.pixel(480, 120)), QColor(Qt::green));
+        EXPECT_EQ(QColor(kept.pixel(160, 360)), QColor(Qt::blue));
+        EXPECT_EQ(QColor(kept.pixel(480, 360)), QColor(Qt::white));
+        EXPECT_EQ(QColor(kept.pixel(639, 479)), QColor(Qt::white));
+        EXPECT_EQ(QColor(kept.pixel(1, 1)), QColor(Qt::yellow));  // the marker, 6 x 8 here
+        EXPECT_NE(QColor(kept.pixel(8, 10)), QColor(Qt::yellow));
+    }
+}
+
+QImage PatternOf(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 71) & 0xFF, x ^ y));
+        }
+    }
+    return image;
+}
+
+QRgb Same(const QImage& p, int x, int y) {
+    return p.pixel(x, y);
+}
+
+// The parts of pictures that are not smaller than the screen in both sides, each drawn
+// from only the rows and columns that show: every pixel where it belongs.
+TEST_F(X11Root, PicturesNotSmallerThanTheScreenShowExactlyTheirPartsThatReachIt) {
+    struct Case {
+        const char* name;
+        QImage picture;
+        Placement placement;
+        QRgb (*expected)(const QImage& picture, int x, int y);
+    };
+    const Case cases[] = {
+        {"stretched, the screen's size: as it is", PatternOf(kWidth, kHeight),
+         Placement::kStretched, Same},
+        {"tiled, wider than the screen", PatternOf(kWidth + 90, 50), Placement::kTiled, Tiled},
+        {"tiled, taller than the screen", PatternOf(70, kHeight + 3), Placement::kTiled, Tiled},
+        {"tiled, larger than the screen", PatternOf(kWidth + 1, kHeight + 1), Placement::kTiled,
+         Tiled},
+        {"centred, taller than the screen", PatternOf(90, kHeight + 41), Placement::kCentred,
+         Centred},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.picture.save(QString::fromStdString(bitmap), "BMP"));
+        ASSERT_TRUE(Run(c.placement).accepted);
+        const QImage kept = Read(Published(rootAtom));
+        ASSERT_FALSE(kept.isNull());
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                wrong += (kept.pixel(x, y) & 0xFFFFFF) != (c.expected(c.picture, x, y) & 0xFFFFFF);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(X11Root, ABitmapAsLargeAsAConverterMakesIsShownWhateverReadBefore) {

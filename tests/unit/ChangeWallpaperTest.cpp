@@ -258,6 +258,34 @@ TEST_F(ChangeTest, TheBitmapThatAConverterReplacesIsKeptAsideAndRemovedInsideThe
     EXPECT_FALSE(fs.Exists(P("/prog/PaneltroveNext.JPG")));
 }
 
+TEST_F(ChangeTest, TheOldHistoryKeepsASecondNameFromItsReplacementToThePause) {
+    AddPictures({"photo.jpg"});
+    const std::string old = P("/pics/photo.jpg") + "\t20250101000000\r\n";
+    fs.AddFile(historyPath, old);
+    std::string aside;
+    libraries.onCall = [&] {
+        aside = KeptAside(fs, historyPath);
+        ASSERT_TRUE(fs.Exists(aside));
+        EXPECT_EQ(fs.Content(aside), old);
+        EXPECT_NE(fs.Content(historyPath), old);  // already replaced
+    };
+    bool goneAtThePause = false;
+    clock.onSleep = [&] { goneAtThePause = !fs.Exists(aside); };
+    Change();
+    EXPECT_TRUE(IsTemporaryFileName(aside.substr(P("/prog/").size())));
+    EXPECT_TRUE(goneAtThePause);
+    EXPECT_TRUE(WallpaperSet());
+
+    // A failed conversion drops it too.
+    fs.log.clear();
+    libraries.onCall = nullptr;
+    libraries.statuses["autoconv"] = {2, 2, 2};
+    Change();
+    aside = KeptAside(fs, historyPath);
+    ASSERT_FALSE(aside.empty());
+    EXPECT_FALSE(fs.Exists(aside));
+}
+
 TEST_F(ChangeTest, AFailedConversionDropsTheSecondNameAndKeepsTheBitmap) {
     AddPictures({"scan.tif"});
     fs.AddFile(bitmapPath, "earlier bitmap");

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "shared/TemporaryFiles.h"
 #include "tests/support/Rows.h"
 #include "tests/unit/WallFixture.h"
 
@@ -41,6 +42,14 @@ protected:
     }
 
     std::string History() const { return fs.Content(historyPath); }
+    // The temporary files in the program folder.
+    std::vector<std::string> TemporaryFiles() {
+        std::vector<std::string> names;
+        for (const DirEntry& e : fs.List(P("/prog/*")).entries) {
+            if (IsTemporaryFileName(e.name)) names.push_back(e.name);
+        }
+        return names;
+    }
     void SetHistory(const std::string& content) { fs.AddFile(historyPath, content); }
     std::string StampOf(const std::string& path) const {
         const std::string h = History();
@@ -162,6 +171,7 @@ TEST_F(SelectTest, AFailedRewriteKeepsTheOldHistoryAndStillReturnsThePick) {
     EXPECT_THAT(messages.shown, ElementsAre(ShownMessage{
                                     "Error: ディスクの空き容量が不足しています。", "Paneltrove"}));
     EXPECT_EQ(fs.Content(historyPath), old);
+    EXPECT_THAT(TemporaryFiles(), IsEmpty()) << "the old history's second name stays";
 }
 
 TEST_F(SelectTest, AReadOnlyHistoryIsNotReplacedAndThePermissionErrorReported) {
@@ -172,6 +182,8 @@ TEST_F(SelectTest, AReadOnlyHistoryIsNotReplacedAndThePermissionErrorReported) {
     EXPECT_THAT(messages.shown,
                 ElementsAre(ShownMessage{"Error: 書き込みできません。", "Paneltrove"}));
     EXPECT_EQ(History(), old);
+    // A second name would share its attributes, which a later clean-up would clear.
+    EXPECT_THAT(TemporaryFiles(), IsEmpty());
 }
 
 TEST_F(SelectTest, AHistoryTooLargeForMemoryIsTheOutOfMemoryError) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "codec/Codec.h"
@@ -95,18 +96,82 @@ WallpaperBitmap::~WallpaperBitmap() {
 QImage WallpaperBitmap::Read(QSize drawnAtMost) {
     if (!ok_) return {};
     if (!own_) {
-        // Every bitmap within the pixel limit, whatever read before.
-        codec::AllowLargestPictures();
-        QImage picture;
-        if (!picture.load(QString::fromStdString(file_))) return {};
+        if (!Foreign()) return {};
+        QImage picture = std::move(foreign_);
+        foreignRead_ = false;
         return picture;
     }
-    if (drawnAtMost.isValid() && drawnAtMost.width() > 0 && drawnAtMost.height() > 0) {
-        const int factor = std::min({width_ / drawnAtMost.width(), height_ / drawnAtMost.height(),
-                                     256});  // 256: the sums stay exact (see Reciprocal)
-        if (factor >= 2) return ReadReduced(factor);
+    const int factor = Reduction(drawnAtMost);
+    return factor >= 2 ? ReadReduced(factor) : ReadWhole();
+}
+
+bool WallpaperBitmap::Foreign() {
+    if (foreignRead_) return !foreign_.isNull();
+    foreignRead_ = true;
+    // Every bitmap within the pixel limit, whatever read before.
+    codec::AllowLargestPictures();
+    QImage picture;
+    if (ok_ && picture.load(QString::fromStdString(file_))) {
+        foreign_ = picture.convertToFormat(QImage::Format_BGR888);
     }
-    return ReadWhole();
+    return !foreign_.isNull();
+}
+
+QSize WallpaperBitmap::Size() {
+    if (!ok_) return {};
+    if (own_) return {width_, height_};
+    return Foreign() ? foreign_.size() : QSize();
+}
+
+int WallpaperBitmap::Reduction(QSize drawnAtMost) {
+    if (!own_ || !drawnAtMost.isValid() || drawnAtMost.width() <= 0 || drawnAtMost.height() <= 0) {
+        return 1;
+    }
+    const int factor = std::min({width_ / drawnAtMost.width(), height_ / drawnAtMost.height(),
+                                 256});  // 256: the sums stay exact (see Reciprocal)
+    return std::max(factor, 1);
+}
+
+QSize WallpaperBitmap::Reduced(int factor) {
+    const QSize size = Size();
+    return {(size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor};
+}
+
+bool WallpaperBitmap::ReadRows(int top, int count, int left, int width, std::uint8_t* out,
+                               std::size_t outStride) {
+    if (!ok_) return false;
+    const auto bytes = static_cast<std::size_t>(width) * 3;
+    if (!own_) {
+        if (!Foreign()) return false;
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(out + outStride * i, foreign_.constScanLine(top + i) + 3 * left, bytes);
+        }
+        return true;
+    }
+    // Whole rows of the file lie one after the other: one read for them all, the padding
+    // between them into a scratch word.
+    std::vector<iovec> parts;
+    if (left == 0 && width == width_) {
+        std::uint8_t padding[4];
+        const std::size_t pad = static_cast<std::size_t>(stride_) - bytes;
+        parts.reserve(static_cast<std::size_t>(count) * 2);
+        for (int j = 0; j < count; ++j) {  // in the file's order
+            const int row = bottomUp_ ? count - 1 - j : j;
+            parts.push_back({out + outStride * row, bytes});
+            if (pad > 0 && j + 1 < count) parts.push_back({padding, pad});
+        }
+        const int first = bottomUp_ ? height_ - top - count : top;
+        return ReadFully(fd_, parts, static_cast<off_t>(offset_ + stride_ * first));
+    }
+    // Part of each row: a read a row.
+    for (int i = 0; i < count; ++i) {
+        const int inFile = bottomUp_ ? height_ - 1 - (top + i) : top + i;
+        parts = {{out + outStride * i, bytes}};
+        if (!ReadFully(fd_, parts, static_cast<off_t>(offset_ + stride_ * inFile + 3 * left))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QImage WallpaperBitmap::ReadWhole() {
@@ -122,49 +187,56 @@ QImage WallpaperBitmap::ReadWhole() {
 }
 
 QImage WallpaperBitmap::ReadReduced(int factor) {
-    const int outWidth = (width_ + factor - 1) / factor;
-    const int outHeight = (height_ + factor - 1) / factor;
-    QImage image(outWidth, outHeight, QImage::Format_BGR888);
+    const QSize size = Reduced(factor);
+    QImage image(size, QImage::Format_BGR888);
     if (image.isNull()) return {};
-    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
-    std::vector<std::uint8_t> strip(static_cast<std::size_t>(stride_) * factor);
-    std::vector<std::uint32_t> sums(rowBytes);
-    for (int y = 0; y < outHeight; ++y) {
-        // The source rows y * factor onward, top-down; in the file one run of rows.
-        const int top = y * factor;
-        const int rows = std::min(factor, height_ - top);
-        const int firstInFile = bottomUp_ ? height_ - top - rows : top;
-        std::vector<iovec> part = {{strip.data(), static_cast<size_t>(stride_ * rows)}};
-        if (!ReadFully(fd_, part, static_cast<off_t>(offset_ + stride_ * firstInFile))) return {};
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int r = 0; r < rows; ++r) {
-            const std::uint8_t* src = strip.data() + static_cast<std::size_t>(stride_) * r;
-            for (std::size_t i = 0; i < rowBytes; ++i) sums[i] += src[i];
-        }
-        std::uint8_t* dst = image.scanLine(y);
-        const auto wholeBlock = static_cast<std::uint32_t>(factor * rows);
-        const auto edgeBlock =
-            static_cast<std::uint32_t>((width_ - (outWidth - 1) * factor) * rows);
-        const std::uint64_t wholeM = Reciprocal(wholeBlock), edgeM = Reciprocal(edgeBlock);
-        for (int x = 0; x < outWidth; ++x) {
-            const int left = x * factor;
-            const int columns = std::min(factor, width_ - left);
-            const bool edge = x == outWidth - 1;
-            const std::uint32_t n = edge ? edgeBlock : wholeBlock;
-            const std::uint64_t m = edge ? edgeM : wholeM;
-            std::uint32_t b = n / 2, g = n / 2, r = n / 2;
-            const std::uint32_t* s = sums.data() + static_cast<std::size_t>(left) * 3;
-            for (int c = 0; c < columns; ++c, s += 3) {
-                b += s[0];
-                g += s[1];
-                r += s[2];
-            }
-            dst[3 * x] = static_cast<std::uint8_t>((b * m) >> 40);
-            dst[3 * x + 1] = static_cast<std::uint8_t>((g * m) >> 40);
-            dst[3 * x + 2] = static_cast<std::uint8_t>((r * m) >> 40);
-        }
+    for (int y = 0; y < size.height(); ++y) {
+        if (!ReducedRow(factor, y, image.scanLine(y))) return {};
     }
     return image;
+}
+
+bool WallpaperBitmap::ReducedRow(int factor, int y, std::uint8_t* dst) {
+    if (factor <= 1) return ReadRows(y, 1, 0, Size().width(), dst, 0);
+    const int outWidth = (width_ + factor - 1) / factor;
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    strip_.resize(static_cast<std::size_t>(stride_) * factor);
+    sums_.resize(rowBytes);
+    // The source rows y * factor onward, top-down; in the file one run of rows.
+    const int top = y * factor;
+    const int rows = std::min(factor, height_ - top);
+    const int firstInFile = bottomUp_ ? height_ - top - rows : top;
+    std::vector<iovec> part = {{strip_.data(), static_cast<size_t>(stride_ * rows)}};
+    if (!ReadFully(fd_, part, static_cast<off_t>(offset_ + stride_ * firstInFile))) return false;
+    // At most 256 rows of 255: the sums fit in 16 bits, twice as many to an instruction.
+    std::uint16_t* sums = sums_.data();
+    for (std::size_t i = 0; i < rowBytes; ++i) sums[i] = strip_[i];
+    for (int r = 1; r < rows; ++r) {
+        const std::uint8_t* src = strip_.data() + static_cast<std::size_t>(stride_) * r;
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            sums[i] = static_cast<std::uint16_t>(sums[i] + src[i]);
+    }
+    const auto wholeBlock = static_cast<std::uint32_t>(factor * rows);
+    const auto edgeBlock = static_cast<std::uint32_t>((width_ - (outWidth - 1) * factor) * rows);
+    const std::uint64_t wholeM = Reciprocal(wholeBlock), edgeM = Reciprocal(edgeBlock);
+    for (int x = 0; x < outWidth; ++x) {
+        const int left = x * factor;
+        const int columns = std::min(factor, width_ - left);
+        const bool edge = x == outWidth - 1;
+        const std::uint32_t n = edge ? edgeBlock : wholeBlock;
+        const std::uint64_t m = edge ? edgeM : wholeM;
+        std::uint32_t b = n / 2, g = n / 2, r = n / 2;
+        const std::uint16_t* s = sums + static_cast<std::size_t>(left) * 3;
+        for (int c = 0; c < columns; ++c, s += 3) {
+            b += s[0];
+            g += s[1];
+            r += s[2];
+        }
+        dst[3 * x] = static_cast<std::uint8_t>((b * m) >> 40);
+        dst[3 * x + 1] = static_cast<std::uint8_t>((g * m) >> 40);
+        dst[3 * x + 2] = static_cast<std::uint8_t>((r * m) >> 40);
+    }
+    return true;
 }
 
 }  // namespace pt::qt

@@ -2,13 +2,18 @@
 // converters write (24 bits a pixel, uncompressed, rows bottom-up or top-down): straight
 // from the file into the image's rows, which have the file's own layout, or, for a
 // picture that will only be drawn much smaller, reduced while it is read, so that the
-// whole picture never stands in memory. Any other bitmap (a copied .BMP picture of
-// another kind) goes through Qt's general reader.
+// whole picture never stands in memory. It also gives the picture a few rows at a time (a
+// part of them, or reduced): what a wallpaper drawn in strips needs, never the whole
+// picture. Any other bitmap (a copied .BMP picture of another kind) goes through Qt's
+// general reader, which holds it whole.
 #pragma once
 
 #include <QImage>
 #include <QSize>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pt::qt {
 
@@ -33,9 +38,29 @@ public:
     // edges may be narrower).
     QImage Read(QSize drawnAtMost = {});
 
+    // The picture's size; empty when it cannot be read (Qt's reader, for a bitmap not of
+    // ours, reads it whole here).
+    QSize Size();
+
+    // Rows `top` to `top + count - 1` (counted from the top) of the columns `left` to
+    // `left + width - 1`, each 3 bytes a pixel (blue, green, red), row i at
+    // `out + i * outStride`; only those bytes are read from the file. The range lies within
+    // Size(). False when the file cannot be read.
+    bool ReadRows(int top, int count, int left, int width, std::uint8_t* out,
+                  std::size_t outStride);
+
+    // The whole factor that a picture drawn at most `drawnAtMost` large is reduced by, as
+    // Read reduces it (1: not reduced).
+    int Reduction(QSize drawnAtMost);
+    // Row `y` of the picture reduced by `factor` (see Read): Reduced(factor).width() pixels
+    // of 3 bytes into `out`. Reading the rows in order reads each part of the file once.
+    bool ReducedRow(int factor, int y, std::uint8_t* out);
+    QSize Reduced(int factor);
+
 private:
     QImage ReadWhole();
     QImage ReadReduced(int factor);
+    bool Foreign();  // a bitmap not of ours, read whole by Qt into foreign_ (BGR888)
 
     std::string file_;
     int fd_ = -1;
@@ -46,6 +71,10 @@ private:
     bool bottomUp_ = true;
     qint64 offset_ = 0;  // where the rows start
     qint64 stride_ = 0;  // bytes of one row in the file
+    QImage foreign_;
+    bool foreignRead_ = false;
+    std::vector<std::uint8_t> strip_;  // the file's rows of one reduced row
+    std::vector<std::uint16_t> sums_;
 };
 
 }  // namespace pt::qt

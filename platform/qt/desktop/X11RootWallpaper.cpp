@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 
 #include <QPainter>
-#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +64,149 @@ std::uint8_t BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
     return 0;
 }
 
+// Rows of pixels sent to a drawable in strips that fit in one request: 0x00RRGGBB words
+// in the server's byte order, made from rows of 3 bytes a pixel (blue, green, red).
+class StripPainter {
+public:
+    StripPainter(xcb_connection_t* c, std::uint8_t depth, bool serverLsb)
+        : c_(c), depth_(depth), lsb_(serverLsb) {
+        maxBytes_ = xcb_get_maximum_request_length(c) * 4 - 64;
+    }
+    // Rows that one strip of `width` pixels holds: a request's worth, at most kRows.
+    int RowsPerStrip(int width) const {
+        const std::uint32_t stride = static_cast<std::uint32_t>(width) * 4;
+        return std::clamp<int>(static_cast<int>(maxBytes_ / stride), 1, kRows);
+    }
+    // The words of a strip's row `i`, to be filled by Pixel.
+    std::uint8_t* Row(int width, int i) {
+        words_.resize(static_cast<std::size_t>(width) * 4 * RowsPerStrip(width));
+        return words_.data() + static_cast<std::size_t>(width) * 4 * i;
+    }
+    void Pixel(std::uint8_t* at, std::uint8_t b, std::uint8_t g, std::uint8_t r) const {
+        if (lsb_) {
+            at[0] = b, at[1] = g, at[2] = r, at[3] = 0;
+        } else {
+            at[0] = 0, at[1] = r, at[2] = g, at[3] = b;
+        }
+    }
+    void Convert(const std::uint8_t* bgr, std::uint8_t* words, int width) const {
+        for (int x = 0; x < width; ++x, bgr += 3, words += 4) Pixel(words, bgr[0], bgr[1], bgr[2]);
+    }
+    // Sends the strip's first `rows` rows to (x, y) of the drawable.
+    void Put(xcb_drawable_t d, xcb_gcontext_t gc, int x, int y, int width, int rows) {
+        xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, d, gc, width, rows, x, y, 0, depth_,
+                      static_cast<std::uint32_t>(width) * 4 * rows, words_.data());
+    }
+
+private:
+    static constexpr int kRows = 64;
+    xcb_connection_t* c_;
+    std::uint8_t depth_;
+    bool lsb_;
+    std::uint32_t maxBytes_;
+    std::vector<std::uint8_t> words_;
+};
+
+// The part `part` of the picture (its own coordinates) drawn with its top left corner at
+// `at`, in strips.
+bool DrawPart(WallpaperBitmap& bitmap, QRect part, QPoint at, xcb_drawable_t d, xcb_gcontext_t gc,
+              StripPainter& painter) {
+    const int width = part.width();
+    const int perStrip = painter.RowsPerStrip(width);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * 3 * perStrip);
+    for (int y = 0; y < part.height(); y += perStrip) {
+        const int n = std::min(perStrip, part.height() - y);
+        if (!bitmap.ReadRows(part.y() + y, n, part.x(), width, rows.data(),
+                             static_cast<std::size_t>(width) * 3)) {
+            return false;
+        }
+        for (int i = 0; i < n; ++i) {
+            painter.Convert(rows.data() + static_cast<std::size_t>(width) * 3 * i,
+                            painter.Row(width, i), width);
+        }
+        painter.Put(d, gc, at.x(), at.y() + y, width, n);
+    }
+    return true;
+}
+
+// The picture stretched over `area`: reduced while it is read when it is at least twice
+// as large (see WallpaperBitmap::Read), then each pixel of the area the bilinear blend of
+// the four nearest; the rows are read in order, two at a time held. One of the area's size
+// is drawn as it is.
+bool DrawStretched(WallpaperBitmap& bitmap, QRect area, xcb_drawable_t d, xcb_gcontext_t gc,
+                   StripPainter& painter) {
+    const int factor = bitmap.Reduction(area.size());
+    const QSize source = bitmap.Reduced(factor);
+    if (factor == 1 && source == area.size()) {
+        return DrawPart(bitmap, QRect(QPoint(0, 0), source), area.topLeft(), d, gc, painter);
+    }
+    const int sw = source.width(), sh = source.height(), w = area.width(), h = area.height();
+    // Each column's two source columns and the weight of the right one, in 1/256.
+    std::vector<int> x0(w), x1(w), fx(w);
+    for (int x = 0; x < w; ++x) {
+        const double at = std::clamp((x + 0.5) * sw / w - 0.5, 0.0, sw - 1.0);
+        x0[x] = static_cast<int>(at);
+        x1[x] = std::min(x0[x] + 1, sw - 1);
+        fx[x] = static_cast<int>((at - x0[x]) * 256 + 0.5);
+    }
+    // The source rows are blended across once each, into 256ths (a * 256 + (b - a) * fx
+    // lies between a * 256 and b * 256); each row of the area is then the blend of two of
+    // them down.
+    const std::size_t across = static_cast<std::size_t>(w) * 3;
+    std::vector<std::uint8_t> sourceRow(static_cast<std::size_t>(sw) * 3);
+    std::vector<std::uint16_t> upper(across), lower(across);
+    int upperRow = -1, lowerRow = -1;  // the source rows they hold
+    auto fetch = [&](int row, std::vector<std::uint16_t>& into) {
+        if (!bitmap.ReducedRow(factor, row, sourceRow.data())) return false;
+        std::uint16_t* out = into.data();
+        for (int x = 0; x < w; ++x, out += 3) {
+            const std::uint8_t* a = sourceRow.data() + 3 * x0[x];
+            const std::uint8_t* b = sourceRow.data() + 3 * x1[x];
+            for (int k = 0; k < 3; ++k) {
+                out[k] = static_cast<std::uint16_t>(a[k] * 256 + (b[k] - a[k]) * fx[x]);
+            }
+        }
+        return true;
+    };
+    std::vector<std::uint8_t> mixed(across);
+    const int perStrip = painter.RowsPerStrip(w);
+    for (int top = 0; top < h; top += perStrip) {
+        const int n = std::min(perStrip, h - top);
+        for (int i = 0; i < n; ++i) {
+            const int y = top + i;
+            const double at = std::clamp((y + 0.5) * sh / h - 0.5, 0.0, sh - 1.0);
+            const int y0 = static_cast<int>(at), y1 = std::min(y0 + 1, sh - 1);
+            const int fy = static_cast<int>((at - y0) * 256 + 0.5);
+            // The rows go down the picture: the lower row held becomes the upper one.
+            if (upperRow != y0) {
+                if (y0 == lowerRow) {
+                    std::swap(upper, lower);
+                    std::swap(upperRow, lowerRow);
+                } else if (!fetch(y0, upper)) {
+                    return false;
+                }
+                upperRow = y0;
+            }
+            if (lowerRow != y1) {
+                if (y1 == upperRow) {
+                    lower = upper;
+                } else if (!fetch(y1, lower)) {
+                    return false;
+                }
+                lowerRow = y1;
+            }
+            for (std::size_t j = 0; j < across; ++j) {
+                const int above = upper[j], below = lower[j];
+                mixed[j] = static_cast<std::uint8_t>(
+                    (above * 256 + (below - above) * fy + (1 << 15)) >> 16);
+            }
+            painter.Convert(mixed.data(), painter.Row(w, i), w);
+        }
+        painter.Put(d, gc, area.x(), area.y() + top, w, n);
+    }
+    return true;
+}
+
 }  // namespace
 
 QImage ComposeWallpaper(const QImage& picture, QSize root, const std::vector<QRect>& monitors,
@@ -117,36 +259,62 @@ SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement)
                            std::to_string(screen ? screen->root_depth : 0) + ")。"};
     }
     const xcb_window_t root = screen->root;
-    const QSize size(screen->width_in_pixels, screen->height_in_pixels);
+    const QRect rootArea(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    const QSize picture = bitmap.Size();
+    if (picture.isEmpty()) return {false, "壁紙のビットマップを読み込めません: " + file};
 
-    // Read once the screen is known: a stretched picture need not be larger than it.
-    const QImage picture = bitmap.Read(placement == Placement::kStretched ? size : QSize());
-    if (picture.isNull()) return {false, "壁紙のビットマップを読み込めません: " + file};
-
-    // Pixels in the server's byte order: 0x00RRGGBB words.
-    QImage canvas = ComposeWallpaper(picture, size, Monitors(c, screen), placement);
-    const bool serverLsb = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    if (serverLsb != (QSysInfo::ByteOrder == QSysInfo::LittleEndian)) {
-        for (int y = 0; y < canvas.height(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(canvas.scanLine(y));
-            for (int x = 0; x < canvas.width(); ++x) line[x] = qbswap(line[x]);
+    // The pixmap black, by the server; then the picture drawn on it a strip at a time, only
+    // the parts of it that show: no image of the whole screen or picture is made here.
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, root, rootArea.width(), rootArea.height());
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const std::uint32_t black = 0;
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &black);
+    const xcb_rectangle_t whole{0, 0, static_cast<std::uint16_t>(rootArea.width()),
+                                static_cast<std::uint16_t>(rootArea.height())};
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &whole);
+    StripPainter painter(c, screen->root_depth,
+                         setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST);
+    bool drawn = true;
+    if (placement == Placement::kTiled || placement == Placement::kSpanned) {
+        // One tile, as much of the picture as the root shows, repeated by the server from
+        // the root's corner.
+        const QRect tile = QRect(QPoint(0, 0), picture).intersected(rootArea);
+        if (tile.size() == rootArea.size()) {
+            drawn = DrawPart(bitmap, tile, QPoint(0, 0), pixmap, gc, painter);
+        } else {
+            const xcb_pixmap_t tilePixmap = xcb_generate_id(c);
+            xcb_create_pixmap(c, screen->root_depth, tilePixmap, root, tile.width(), tile.height());
+            drawn = DrawPart(bitmap, tile, QPoint(0, 0), tilePixmap, gc, painter);
+            const std::uint32_t values[] = {XCB_FILL_STYLE_TILED, tilePixmap, 0, 0};
+            xcb_change_gc(c, gc,
+                          XCB_GC_FILL_STYLE | XCB_GC_TILE | XCB_GC_TILE_STIPPLE_ORIGIN_X |
+                              XCB_GC_TILE_STIPPLE_ORIGIN_Y,
+                          values);
+            if (drawn) xcb_poly_fill_rectangle(c, pixmap, gc, 1, &whole);
+            xcb_free_pixmap(c, tilePixmap);
+        }
+    } else {
+        for (const QRect& monitor : Monitors(c, screen)) {
+            if (!drawn) break;
+            if (placement == Placement::kStretched) {
+                drawn = DrawStretched(bitmap, monitor, pixmap, gc, painter);
+                continue;
+            }
+            // Centred on the monitor, cut at its edges.
+            const QPoint corner(monitor.x() + (monitor.width() - picture.width()) / 2,
+                                monitor.y() + (monitor.height() - picture.height()) / 2);
+            const QRect shown = QRect(corner, picture).intersected(monitor);
+            if (shown.isEmpty()) continue;
+            drawn =
+                DrawPart(bitmap, shown.translated(-corner), shown.topLeft(), pixmap, gc, painter);
         }
     }
-
-    const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, screen->root_depth, pixmap, root, size.width(), size.height());
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, pixmap, 0, nullptr);
-    // Strips of whole lines that fit in one request.
-    const std::uint32_t stride = static_cast<std::uint32_t>(canvas.bytesPerLine());
-    const std::uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
-    const int rowsPerStrip = std::max<int>(1, static_cast<int>(maxBytes / stride));
-    for (int y = 0; y < size.height(); y += rowsPerStrip) {
-        const int rows = std::min(rowsPerStrip, size.height() - y);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, size.width(), rows, 0, y, 0,
-                      screen->root_depth, stride * rows, canvas.constScanLine(y));
-    }
     xcb_free_gc(c, gc);
+    if (!drawn) {
+        xcb_free_pixmap(c, pixmap);
+        return {false, "壁紙のビットマップを読み込めません: " + file};
+    }
     if (std::string error = ServerError(c); !error.empty()) return {false, error};
 
     const xcb_atom_t rootAtom = Atom(c, "_XROOTPMAP_ID");

@@ -3,6 +3,11 @@
 // The pixmap that an earlier run kept is freed, so however many runs there were, exactly
 // one is kept: which one is ours a root-window property of our own says, which goes with
 // the server (a number kept in a file could name another program's after a restart).
+// The picture is drawn on each monitor centred on black (cut at the monitor's edges when
+// larger) or stretched over it, or tiled from the root's top left corner over the whole
+// root (as is a spanned picture, laid out over every monitor already); none given is centred (a
+// plain X11 desktop keeps no placement of its own). It is drawn a strip at a time, only the parts
+// of it that show read from the bitmap.
 #pragma once
 
 #include <QImage>
@@ -18,10 +23,10 @@ namespace pt::qt {
 // The root-window property (type PIXMAP) that names the pixmap the changer kept last.
 inline constexpr const char* kOwnPixmapProperty = "_PANELTROVE_PMAP_ID";
 
-// The picture drawn on a root window of `root` size with these monitors: on each monitor
-// centred on black (cut at the monitor's edges when larger) or stretched over it; tiled
-// from the root's top left corner over the whole root. None given is centred: a plain X11
-// desktop keeps no placement of its own.
+// The picture drawn on a root window of `root` size with these monitors, as one image (for
+// a desktop that is handed a whole image, pcmanfm's tiles): on each monitor centred on
+// black (cut at the monitor's edges when larger) or stretched over it; tiled from the
+// root's top left corner over the whole root. None given is centred.
 QImage ComposeWallpaper(const QImage& picture, QSize root, const std::vector<QRect>& monitors,
                         Placement placement);
 

@@ -1,5 +1,6 @@
 #include "platform/qt/services/GmFallbackLoader.h"
 
+#include <dlfcn.h>
 #include <magick/api.h>
 
 #include <algorithm>
@@ -26,7 +27,61 @@ enum GpStatus : std::int32_t {
     kGpFileNotFound = 10,
     kGpUnknownImageFormat = 13,
     kGpUnsupportedVersion = 17,
+    kGpNotInitialized = 18,
 };
+
+// GraphicsMagick's functions, from its library opened when the loader is first started:
+// a run that never reaches the fallback loads none of it (nor the many libraries it
+// needs). Typed by its own declarations.
+struct Magick {
+    decltype(&::InitializeMagick) InitializeMagick;
+    decltype(&::SetMagickResourceLimit) SetMagickResourceLimit;
+    decltype(&::GetExceptionInfo) GetExceptionInfo;
+    decltype(&::DestroyExceptionInfo) DestroyExceptionInfo;
+    decltype(&::CloneImageInfo) CloneImageInfo;
+    decltype(&::DestroyImageInfo) DestroyImageInfo;
+    decltype(&::BlobToImage) BlobToImage;
+    decltype(&::DispatchImage) DispatchImage;
+    decltype(&::DestroyImage) DestroyImage;
+    decltype(&::DestroyImageList) DestroyImageList;
+};
+
+template <typename F>
+bool Find(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The functions, or null when the library or one of them is missing. The library stays
+// open for the rest of the process.
+const Magick* OpenMagick() {
+    static const Magick* magick = []() -> const Magick* {
+        void* library = dlopen(PT_GRAPHICSMAGICK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static Magick m{};
+        const bool all = Find(library, "InitializeMagick", m.InitializeMagick) &&
+                         Find(library, "SetMagickResourceLimit", m.SetMagickResourceLimit) &&
+                         Find(library, "GetExceptionInfo", m.GetExceptionInfo) &&
+                         Find(library, "DestroyExceptionInfo", m.DestroyExceptionInfo) &&
+                         Find(library, "CloneImageInfo", m.CloneImageInfo) &&
+                         Find(library, "DestroyImageInfo", m.DestroyImageInfo) &&
+                         Find(library, "BlobToImage", m.BlobToImage) &&
+                         Find(library, "DispatchImage", m.DispatchImage) &&
+                         Find(library, "DestroyImage", m.DestroyImage) &&
+                         Find(library, "DestroyImageList", m.DestroyImageList);
+        if (!all) {
+            dlclose(library);
+            return nullptr;
+        }
+        return &m;
+    }();
+    return magick;
+}
+
+// The functions once Startup has opened them.
+const Magick& Gm() {
+    return *OpenMagick();
+}
 
 constexpr magick_int64_t kMaxSide = 1 << 20;
 constexpr magick_int64_t kMaxMemory = magick_int64_t{2048} << 20;  // bytes
@@ -73,8 +128,8 @@ struct Bitmap {
 ExceptionInfo& ReadException() {
     static ExceptionInfo exception;
     static bool used = false;
-    if (used) DestroyExceptionInfo(&exception);
-    GetExceptionInfo(&exception);
+    if (used) Gm().DestroyExceptionInfo(&exception);
+    Gm().GetExceptionInfo(&exception);
     used = true;
     return exception;
 }
@@ -88,15 +143,17 @@ std::uint8_t Over(unsigned c, unsigned alpha, unsigned background) {
 std::int32_t GmFallbackLoader::Startup(std::uintptr_t& token, const GdiplusStartupInput& input,
                                        std::uint32_t*) {
     if (input.version != 1) return kGpUnsupportedVersion;
+    if (!OpenMagick()) return kGpNotInitialized;
     static std::once_flag started;
     std::call_once(started, [] {
-        InitializeMagick(nullptr);
-        SetMagickResourceLimit(WidthResource, kMaxSide);
-        SetMagickResourceLimit(HeightResource, kMaxSide);
-        SetMagickResourceLimit(PixelsResource, static_cast<magick_int64_t>(codec::kMaxPixels));
-        SetMagickResourceLimit(MemoryResource, kMaxMemory);
-        SetMagickResourceLimit(MapResource, kMaxMemory);
-        SetMagickResourceLimit(DiskResource, 0);
+        const Magick& gm = Gm();
+        gm.InitializeMagick(nullptr);
+        gm.SetMagickResourceLimit(WidthResource, kMaxSide);
+        gm.SetMagickResourceLimit(HeightResource, kMaxSide);
+        gm.SetMagickResourceLimit(PixelsResource, static_cast<magick_int64_t>(codec::kMaxPixels));
+        gm.SetMagickResourceLimit(MemoryResource, kMaxMemory);
+        gm.SetMagickResourceLimit(MapResource, kMaxMemory);
+        gm.SetMagickResourceLimit(DiskResource, 0);
     });
     static std::uintptr_t tokens = 0;
     token = ++tokens;
@@ -139,27 +196,27 @@ std::int32_t GmFallbackLoader::CreateBitmapFromFile(const std::string& path,
         }
     }
 
-    ImageInfo* info = CloneImageInfo(nullptr);
+    ImageInfo* info = Gm().CloneImageInfo(nullptr);
     std::strcpy(info->magick, magick);
     std::strcpy(info->filename, magick);
     std::strcat(info->filename, ":");
     info->subimage = 0;  // the first picture only
     info->subrange = 1;
     ExceptionInfo& exception = ReadException();
-    Image* image = BlobToImage(info, bytes.data(), bytes.size(), &exception);
+    Image* image = Gm().BlobToImage(info, bytes.data(), bytes.size(), &exception);
     // A picture read only in part (a truncated or damaged file) counts as unreadable.
     const bool damaged =
         exception.severity >= ErrorException || exception.severity == CorruptImageWarning;
     const bool overLimit = exception.severity == ResourceLimitError;
-    DestroyImageInfo(info);
+    Gm().DestroyImageInfo(info);
     if (!image || damaged) {
-        if (image) DestroyImageList(image);
+        if (image) Gm().DestroyImageList(image);
         return overLimit ? kGpOutOfMemory : kGpInvalidParameter;
     }
     if (Image* rest = image->next) {  // only the first picture is kept
         image->next = nullptr;
         rest->previous = nullptr;
-        DestroyImageList(rest);
+        Gm().DestroyImageList(rest);
     }
     bitmap = reinterpret_cast<FallbackBitmap>(new Bitmap{image});
     return kGpOk;
@@ -179,11 +236,11 @@ std::int32_t GmFallbackLoader::CreateHBitmapFromBitmap(FallbackBitmap bitmap, Bi
     if (out.isNull() || out.bytesPerLine() != static_cast<qsizetype>(width * 4))
         return kGpOutOfMemory;
     ExceptionInfo exception;
-    GetExceptionInfo(&exception);
+    Gm().GetExceptionInfo(&exception);
     // Memory order blue, green, red, alpha: the 32-bit pixel layout of the image.
     const unsigned ok =
-        DispatchImage(image, 0, 0, width, height, "BGRA", CharPixel, out.bits(), &exception);
-    DestroyExceptionInfo(&exception);
+        Gm().DispatchImage(image, 0, 0, width, height, "BGRA", CharPixel, out.bits(), &exception);
+    Gm().DestroyExceptionInfo(&exception);
     if (!ok) return kGpInvalidParameter;
 
     const unsigned bb = background & 0xFF, bg = (background >> 8) & 0xFF,
@@ -207,7 +264,7 @@ std::int32_t GmFallbackLoader::CreateHBitmapFromBitmap(FallbackBitmap bitmap, Bi
 std::int32_t GmFallbackLoader::DisposeImage(FallbackBitmap bitmap) {
     if (!bitmap) return kGpInvalidParameter;
     auto* b = reinterpret_cast<Bitmap*>(bitmap);
-    DestroyImage(b->image);
+    Gm().DestroyImage(b->image);
     delete b;
     return kGpOk;
 }

@@ -2,7 +2,8 @@
 // the shape of GDI+. Only the system's picture formats are read, each by the decoder the
 // file's own bytes name (the file is read by us and handed over as bytes, so no part of
 // its name is ever taken as an instruction), within limits on width, height, pixels and
-// memory.
+// memory. Its library is opened (dlopen) when the loader is first started, so that a run
+// that never reaches the fallback loads none of it.
 #pragma once
 
 #include "shared/services/Pictures.h"
@@ -11,10 +12,11 @@ namespace pt::qt {
 
 // Statuses, after GDI+'s: 0 ok, 2 invalid parameter (a damaged picture, a path too
 // long), 3 out of memory (over a limit), 10 file not found (cannot be read), 13 unknown
-// image format, 17 unsupported version.
+// image format, 17 unsupported version, 18 not initialized (the library is missing).
 class GmFallbackLoader : public FallbackPictureLoader {
 public:
-    // Starts GraphicsMagick once per process; later starts only hand out tokens.
+    // Opens and starts GraphicsMagick once per process (18 when its library or a function
+    // of it is missing); later starts only hand out tokens.
     std::int32_t Startup(std::uintptr_t& token, const GdiplusStartupInput& input,
                          std::uint32_t* output) override;
     // The first picture of the file (the first frame of an animation): 10 when the file

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/qt/services/PosixErrors.h"
 #include "shared/TemporaryFiles.h"
@@ -87,25 +88,31 @@ std::int32_t AttributesOf(std::string_view name, mode_t mode) {
 }
 
 DirectoryContents PosixFileSystem::List(const std::string& pattern) {
+    return ListThroughEach(pattern);
+}
+
+void PosixFileSystem::ListEach(const std::string& pattern, ListingVisitor& visitor) {
     const std::size_t slash = pattern.rfind('/');
     std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
     if (folder.empty()) folder = "/";
     const std::string namePattern =
         slash == std::string::npos ? pattern : pattern.substr(slash + 1);
 
-    DirectoryContents out;
     const std::unique_ptr<DIR, DirCloser> dir = OpenFolder(folder);
-    if (!dir) return out;  // nothing there: no entries
-    struct stat st;
-    if (fstat(dirfd(dir.get()), &st) == 0) {
-        out.folder = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                      true};
+    if (!dir) {
+        visitor.Enter({});  // nothing there: no entries
+        return;
     }
+    struct stat st;
+    FolderId id;
+    if (fstat(dirfd(dir.get()), &st) == 0) {
+        id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
+    }
+    if (!visitor.Enter(id)) return;
     const int fd = dirfd(dir.get());
     // An entry's full path is the folder, a separator and its name; the system opens no
     // path of PATH_MAX bytes or more.
     const std::size_t folderBytes = folder == "/" ? 1 : folder.size() + 1;
-    out.entries.reserve(64);  // most folders of pictures: one allocation, or a few
     while (const dirent* e = NextEntry(dir.get())) {
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
@@ -134,10 +141,9 @@ DirectoryContents PosixFileSystem::List(const std::string& pattern) {
                 break;
         }
         if (S_ISREG(mode) || S_ISDIR(mode)) {
-            out.entries.push_back({std::string(nameView), AttributesOf(nameView, mode | S_IWUSR)});
+            visitor.Take(nameView, AttributesOf(nameView, mode | S_IWUSR));
         }
     }
-    return out;
 }
 
 std::vector<std::string> PosixFileSystem::DanglingLinks(const std::string& folder) {

@@ -28,6 +28,8 @@ public:
     // Folders and regular files only, links followed; names matched by fnmatch (letter
     // case counts). See FileSystem::List for what is left out.
     DirectoryContents List(const std::string& pattern) override;
+    // Straight from the directory reads.
+    void ListEach(const std::string& pattern, ListingVisitor& visitor) override;
     // Symbolic links whose target stat cannot find.
     std::vector<std::string> DanglingLinks(const std::string& folder) override;
     void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
