@@ -274,8 +274,11 @@ TEST_F(EachMonitorDesktop, XfceSpansTheComposedBitmapOverBothMonitors) {
 TEST_F(EachMonitorDesktop, LxdeShowsItsFirstMonitorItsOwnPartOfTheComposedBitmap) {
     // pcmanfm 1.4 applies --wallpaper-mode=screen to every monitor but places the bitmap
     // right on its primary only: the wide monitor shows black and the tall part misplaced.
-    std::unique_ptr<FILE, decltype(&::pclose)> pipe(
-        ::popen("dpkg-query -W -f='${Version}' pcmanfm 2>/dev/null", "r"), &::pclose);
+    struct Close {
+        void operator()(FILE* f) const { ::pclose(f); }
+    };
+    std::unique_ptr<FILE, Close> pipe(
+        ::popen("dpkg-query -W -f='${Version}' pcmanfm 2>/dev/null", "r"));
     char version[64] = {};
     if (pipe && std::fgets(version, sizeof version, pipe.get()) &&
         std::string(version).rfind("1.3", 0) != 0) {
