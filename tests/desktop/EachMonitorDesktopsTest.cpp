@@ -184,14 +184,17 @@ protected:
     // The wide monitor's points, corners included (a picture scaled over the screen, or
     // the other monitor's picture, shows the wrong colour at one of them), the tall one's (below
     // the desktop icons Xfce shows at its top), and points that no monitor shows.
-    enum Points { kWideMonitor = 1, kBothMonitors = 3 };
+    // kTallMonitor alone: the tall one's only, nothing asked of the rest.
+    enum Points { kWideMonitor = 1, kTallMonitor = 2, kBothMonitors = 3 };
 
     // Waits until the monitors show their own pictures over the whole of them, and neither
     // picture shows where no monitor shows; the last screen is saved under the name.
     void Expect(Points which, const std::string& name) {
-        std::vector<std::pair<QPoint, QColor>> own = {
-            {{3, 3}, kWideColour}, {{200, 120}, kWideColour}, {{396, 236}, kWideColour}};
-        if (which == kBothMonitors) {
+        std::vector<std::pair<QPoint, QColor>> own;
+        if (which & kWideMonitor) {
+            own = {{{3, 3}, kWideColour}, {{200, 120}, kWideColour}, {{396, 236}, kWideColour}};
+        }
+        if (which & kTallMonitor) {
             own.insert(
                 own.end(),
                 {{{403, 3}, kTallColour}, {{500, 300}, kTallColour}, {{596, 396}, kTallColour}});
@@ -208,7 +211,9 @@ protected:
             for (const auto& [at, colour] : own) {
                 if (QColor(screen.pixel(at)) != colour) tell(at);
             }
-            for (const QPoint at : outside) {
+            for (const QPoint at : which == kTallMonitor ? std::vector<QPoint>{}
+                                                         : std::vector<QPoint>(std::begin(outside),
+                                                                               std::end(outside))) {
                 const QColor c(screen.pixel(at));
                 if (c == kWideColour || c == kTallColour) tell(at);
             }
@@ -270,10 +275,10 @@ TEST_F(EachMonitorDesktop, XfceSpansTheComposedBitmapOverBothMonitors) {
 
 // pcmanfm 1.3.2 takes --set-wallpaper for the first of its monitors only (the others keep
 // their own wallpaper): that one shows its own part of the bitmap, neither the whole
-// scaled nor another monitor's.
+// scaled nor another monitor's. pcmanfm 1.4.0 draws a wallpaper, in any mode, on its
+// primary monitor only (the other stays black) and copies the primary's to the root's
+// corner, where no monitor shows: its primary shows its own part.
 TEST_F(EachMonitorDesktop, LxdeShowsItsFirstMonitorItsOwnPartOfTheComposedBitmap) {
-    // pcmanfm 1.4 applies --wallpaper-mode=screen to every monitor but places the bitmap
-    // right on its primary only: the wide monitor shows black and the tall part misplaced.
     struct Close {
         void operator()(FILE* f) const { ::pclose(f); }
     };
@@ -282,9 +287,13 @@ TEST_F(EachMonitorDesktop, LxdeShowsItsFirstMonitorItsOwnPartOfTheComposedBitmap
     char version[64] = {};
     if (pipe && std::fgets(version, sizeof version, pipe.get()) &&
         std::string(version).rfind("1.3", 0) != 0) {
-        GTEST_SKIP() << "pcmanfm " << version
-                     << " shows the screen mode's bitmap misplaced on a monitor that is not its "
-                        "primary";
+        ChangeOn("LXDE", {}, {"pcmanfm", "--desktop"}, kTallMonitor, "lxde");
+        if (!IsSkipped()) {
+            GTEST_SKIP() << "pcmanfm " << version
+                         << ": its primary shows its own part; it draws no wallpaper on the "
+                            "other monitor";
+        }
+        return;
     }
     ChangeOn("LXDE", {}, {"pcmanfm", "--desktop"}, kWideMonitor, "lxde");
 }
