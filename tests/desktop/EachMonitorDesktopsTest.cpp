@@ -275,9 +275,9 @@ TEST_F(EachMonitorDesktop, XfceSpansTheComposedBitmapOverBothMonitors) {
 
 // pcmanfm 1.3.2 takes --set-wallpaper for the first of its monitors only (the others keep
 // their own wallpaper): that one shows its own part of the bitmap, neither the whole
-// scaled nor another monitor's. pcmanfm 1.4.0 draws a wallpaper, in any mode, on its
-// primary monitor only (the other stays black) and copies the primary's to the root's
-// corner, where no monitor shows: its primary shows its own part.
+// scaled nor another monitor's. pcmanfm 1.4.0 takes it (screen or centred) for its primary
+// monitor only (the other keeps its own, here a plain colour) and copies the primary's to
+// the root's corner, where no monitor shows: its primary shows its own part.
 TEST_F(EachMonitorDesktop, LxdeShowsItsFirstMonitorItsOwnPartOfTheComposedBitmap) {
     struct Close {
         void operator()(FILE* f) const { ::pclose(f); }
@@ -290,8 +290,8 @@ TEST_F(EachMonitorDesktop, LxdeShowsItsFirstMonitorItsOwnPartOfTheComposedBitmap
         ChangeOn("LXDE", {}, {"pcmanfm", "--desktop"}, kTallMonitor, "lxde");
         if (!IsSkipped()) {
             GTEST_SKIP() << "pcmanfm " << version
-                         << ": its primary shows its own part; it draws no wallpaper on the "
-                            "other monitor";
+                         << ": its primary shows its own part; it sets no wallpaper on the other "
+                            "monitor";
         }
         return;
     }
