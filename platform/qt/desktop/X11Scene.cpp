@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/qt/desktop/RandrOutputNames.h"
 #include "platform/qt/desktop/XcbReplies.h"
 
 namespace pt::qt {
@@ -218,19 +219,7 @@ bool IsXwayland(xcb_connection_t* c, const xcb_screen_t* screen) {
         c, xcb_query_extension(c, static_cast<std::uint16_t>(kName.size()), kName.data()),
         nullptr));
     if (extension && extension->present) return true;
-    auto resources = Take(xcb_randr_get_screen_resources_current_reply(
-        c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr));
-    if (!resources) return false;
-    const xcb_randr_output_t* outputs =
-        xcb_randr_get_screen_resources_current_outputs(resources.get());
-    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
-    for (int i = 0; i < count; ++i) {
-        auto info = Take(xcb_randr_get_output_info_reply(
-            c, xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp), nullptr));
-        if (!info) continue;
-        const std::string_view name(
-            reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
-            static_cast<std::size_t>(xcb_randr_get_output_info_name_length(info.get())));
+    for (const std::string& name : RandrOutputNames(c, screen)) {
         if (name.starts_with(kName)) return true;
     }
     return false;
