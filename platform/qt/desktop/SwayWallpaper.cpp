@@ -133,26 +133,42 @@ std::vector<MonitorArea> SwayOutputs(const QByteArray& json) {
 
 SetterAnswer SwayWallpaper::BackgroundClientCameUp(const std::vector<ProcessMark>& before,
                                                    uid_t user) const {
-    std::optional<ProcessMark> started;
-    const auto isNew = [&](const ProcessMark& m) {
-        return std::none_of(before.begin(), before.end(),
-                            [&](const ProcessMark& b) { return SameMark(b, m); });
+    // A client that came up and ended may have been replaced by the next one (sway starts
+    // one for each output's command and ends the one before): the change counts once a
+    // new client keeps running, looked for until the limit.
+    std::vector<ProcessMark> ended;
+    const auto seen = [](const std::vector<ProcessMark>& marks, const ProcessMark& m) {
+        return std::any_of(marks.begin(), marks.end(),
+                           [&](const ProcessMark& b) { return SameMark(b, m); });
     };
-    const bool up = WaitForDesktop(
-        [&] {
-            // sway hands its client the connection in WAYLAND_SOCKET.
-            for (const ProcessMark& m : ProcessesRunning(client_, user)) {
-                if (isNew(m) && HasVariable(m.pid, "WAYLAND_SOCKET")) started = m;
+    // The newest client not seen before, whose connection sway handed it in WAYLAND_SOCKET.
+    const auto newClient = [&] {
+        std::optional<ProcessMark> found;
+        for (const ProcessMark& m : ProcessesRunning(client_, user)) {
+            if (!seen(before, m) && !seen(ended, m) && HasVariable(m.pid, "WAYLAND_SOCKET")) {
+                found = m;
             }
-            return started.has_value();
-        },
-        kClientComesUp);
-    if (up) {
+        }
+        return found;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + kClientComesUp;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        std::optional<ProcessMark> started;
+        const bool up = left.count() > 0 && WaitForDesktop(
+                                                [&] {
+                                                    started = newClient();
+                                                    return started.has_value();
+                                                },
+                                                left);
+        if (!up) break;
         std::this_thread::sleep_for(settle_);
         if (StillRuns(*started)) return {true, {}};
+        ended.push_back(*started);
     }
     return {false, "sway は変更を受け付けましたが、背景を描く " + client_ +
-                       (up ? " がすぐに終了しました。" : " が起動しません。") +
+                       (!ended.empty() ? " がすぐに終了しました。" : " が起動しません。") +
                        "パッケージ swaybg がインストールされているか、sway の設定の "
                        "swaybg_command を確かめてください。"};
 }
