@@ -84,11 +84,6 @@ SetterAnswer PcmanfmWallpaper::Set(const std::string& file, Placement placement)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    // pcmanfm-qt has no mode that spans the screen: it tiles the bitmap, which is laid out
-    // for tiling from the origin.
-    if (placement == Placement::kSpanned && program != kLxdeDesktop.program) {
-        placement = Placement::kTiled;
-    }
     process.start(QString::fromStdString(program), PcmanfmArguments(file, placement));
     if (!process.waitForStarted(kTimeoutMs)) {
         return {false,

@@ -49,9 +49,9 @@ public:
     // paints one tile, and with it saved pcmanfm 1.4 fails at its next start). pcmanfm-qt
     // places one picture over the whole desktop: on more than one monitor the file is
     // first drawn as the whole desktop, the picture placed on each monitor as on a plain
-    // X11 root window, and handed over stretched (its own size). pcmanfm-qt, which has no
-    // mode that spans the screen, tiles a spanned bitmap (from the screen's origin, as the
-    // bitmap is laid out).
+    // X11 root window, and handed over stretched (its own size); a spanned bitmap, laid out
+    // for tiling from the screen's origin, is drawn so too (pcmanfm-qt has no mode that
+    // spans the screen).
     SetterAnswer Set(const std::string& file, Placement placement) override;
 
 private:
