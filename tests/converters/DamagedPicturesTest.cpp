@@ -197,6 +197,7 @@ TEST_F(DamagedPictures, PngDataThatTheDecoderFindsDamagedIsSaidToBeDamaged) {
         Bytes file;
     } cases[] = {
         {"the stream's checksum broken", DamagePng(png, PngDamage::kStreamChecksum)},
+        {"the last data chunk's checksum broken", DamagePng(png, PngDamage::kChunkChecksum)},
         {"a filter type that is not one", DamagePng(png, PngDamage::kFilterType)},
         {"the last row missing", DamagePng(png, PngDamage::kRowMissing)},
         {"the stream not ended", DamagePng(png, PngDamage::kStreamUnended)},
