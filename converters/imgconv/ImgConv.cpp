@@ -19,10 +19,14 @@ namespace {
 
 using namespace pt::codec;
 
+constexpr std::size_t kReadBufferBytes = 256 * 1024;
+
 Status Decode(const char* source, PictureFormat format, ByteReader&, BmpFile& bitmap) {
     if (format == PictureFormat::kJpeg || format == PictureFormat::kPng) {
         std::FILE* file = std::fopen(source, "rb");
         if (!file) return kUnreadable;
+        // Large reads: stdio's own buffer would read a large picture in tens of thousands.
+        std::setvbuf(file, nullptr, _IOFBF, kReadBufferBytes);
         const Status s =
             format == PictureFormat::kJpeg ? DecodeJpeg(file, bitmap) : DecodePng(file, bitmap);
         std::fclose(file);
