@@ -1,8 +1,9 @@
 // imgconv for Linux: `autoconv`(source, destination) turns a picture of any supported
 // format into a 24-bit Windows bitmap. The converter front (Front.h) opens, tells the
 // format, checks and decodes the formats of our own; the back end here reads JPEG through
-// libjpeg-turbo and PNG through libpng straight into the bitmap's rows (a CMYK JPEG and a
-// PNG of 16 bits a sample through Qt), ICO, TIFF (and BMP, GIF) through Qt. A PNG's pixel
+// libjpeg-turbo, PNG through libpng and TIFF through libtiff straight into the bitmap's rows
+// (a CMYK JPEG, a PNG of 16 bits a sample and the TIFF layouts the decoder leaves alone
+// through Qt), ICO (and BMP, GIF) through Qt. A PNG's pixel
 // data is proved by libpng's decoding, not inflated once more by the check before it (data
 // found damaged there: kDamaged, as for a JPEG); one that goes to Qt is checked whole
 // first. Statuses: see codec::Status.
@@ -15,6 +16,7 @@
 #include "codec/jpeg/JpegDecoder.h"
 #include "codec/png/PngDecoder.h"
 #include "codec/qt/QtPictureReader.h"
+#include "codec/tiff/TiffDecoder.h"
 #include "converters/ConverterEntry.h"
 
 namespace {
@@ -22,11 +24,13 @@ namespace {
 using namespace pt::codec;
 
 Status Decode(const char* source, PictureFormat format, ByteReader& in, BmpFile& bitmap) {
-    if (format == PictureFormat::kJpeg || format == PictureFormat::kPng) {
+    if (format == PictureFormat::kJpeg || format == PictureFormat::kPng ||
+        format == PictureFormat::kTiff) {
         std::FILE* file = std::fopen(source, "rb");
         if (!file) return kUnreadable;
-        const Status s =
-            format == PictureFormat::kJpeg ? DecodeJpeg(file, bitmap) : DecodePng(file, bitmap);
+        const Status s = format == PictureFormat::kJpeg  ? DecodeJpeg(file, bitmap)
+                         : format == PictureFormat::kPng ? DecodePng(file, bitmap)
+                                                         : DecodeTiff(file, bitmap);
         std::fclose(file);
         if (s != kUnsupported) return s;
         // Qt fills in damaged pixel data: the check, inflation and all, before it.
