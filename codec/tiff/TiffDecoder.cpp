@@ -96,8 +96,8 @@ enum class Layout {
 
 struct Pixels {
     Layout layout = Layout::kRgb8;
-    unsigned bytes = 3;                   // of one pixel in the file
-    std::uint8_t table[256][3] = {};      // kPalette8: blue, green, red
+    unsigned bytes = 3;               // of one pixel in the file
+    std::uint8_t table[256][3] = {};  // kPalette8: blue, green, red
 };
 
 // `n` pixels of red, green, blue (and with kStep 4 a sample passed over) as blue, green, red.
@@ -276,8 +276,8 @@ Status Decoder::Strips() {
     if (!Allocate(static_cast<std::uint64_t>(stripBytes))) return kTooLarge;
     for (std::uint32_t top = 0; top < height_; top += perStrip) {
         const std::uint32_t rows = std::min(perStrip, height_ - top);
-        const tmsize_t got = TIFFReadEncodedStrip(tiff_, TIFFComputeStrip(tiff_, top, 0),
-                                                  band_.data(), stripBytes);
+        const tmsize_t got =
+            TIFFReadEncodedStrip(tiff_, TIFFComputeStrip(tiff_, top, 0), band_.data(), stripBytes);
         if (got < 0 || static_cast<std::uint64_t>(got) < rowBytes * rows || failed_)
             return kDamaged;
         // The band's bottom row first: the bitmap, bottom-up, then takes it in one piece.
@@ -324,11 +324,9 @@ Status Decoder::Tiles() {
         for (std::uint64_t i = 0; i < across; ++i) {
             const auto left = static_cast<std::uint32_t>(i * tileWidth);
             std::uint8_t* tile = band_.data() + i * tileBytes;
-            const tmsize_t got =
-                TIFFReadEncodedTile(tiff_, TIFFComputeTile(tiff_, left, top, 0, 0), tile,
-                                    static_cast<tmsize_t>(tileBytes));
-            if (got < 0 || static_cast<std::uint64_t>(got) < tileBytes || failed_)
-                return kDamaged;
+            const tmsize_t got = TIFFReadEncodedTile(tiff_, TIFFComputeTile(tiff_, left, top, 0, 0),
+                                                     tile, static_cast<tmsize_t>(tileBytes));
+            if (got < 0 || static_cast<std::uint64_t>(got) < tileBytes || failed_) return kDamaged;
         }
         const std::uint32_t rows = std::min(tileLength, height_ - top);
         for (std::uint32_t r = rows; r-- > 0;) {  // bottom row first, as for strips

@@ -19,8 +19,9 @@ namespace pt::codec {
 // the decoding. kOk; kUnreadable (libtiff cannot read its first directory); kDamaged
 // (the pixel data is cut or corrupt); kUnsupported for every other layout (separate
 // planes, other orientations, CMYK, YCbCr, alpha of 16 bits, other sample sizes and
-// formats, tiles that are no multiple of 16), before Begin, so that another reader may
-// take it; kTooLarge (over the pixel limit, or out of memory); or what the sink returned.
+// formats, tiles that are no multiple of 16, a row of tiles over 64 MB), before Begin, so
+// that another reader may take it; kTooLarge (over the pixel limit, or out of memory); or what the
+// sink returned.
 Status DecodeTiff(std::FILE* file, ImageSink& out);
 
 }  // namespace pt::codec

@@ -130,6 +130,7 @@ TEST_F(Tiff, EveryLayoutTakenGivesTheBitmapOfQtsReaderAndTheOthersStillGoThere) 
         std::uint16_t orientation = 1;
     };
     const std::string rgba = "rgba.miff -matte -depth 8 -define tiff:alpha=";
+    const std::vector<std::uint16_t> twoExtra = {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED};
     const Case cases[] = {
         // As gm writes the benchmark's picture: 16 bits, uncompressed, as stored.
         {"16-bit RGB, uncompressed", "ref.miff -depth 16 -compress None", true},
@@ -160,8 +161,7 @@ TEST_F(Tiff, EveryLayoutTakenGivesTheBitmapOfQtsReaderAndTheOthersStillGoThere) 
         {"floating-point samples", "ref.miff -depth 16 -define tiff:sample-format=ieeefp", false},
         {"bilevel", "ref.miff -monochrome", false},
         {"grey and alpha", "", false, PHOTOMETRIC_MINISBLACK, 2, {EXTRASAMPLE_ASSOCALPHA}},
-        {"RGB with two extra samples", "", false, PHOTOMETRIC_RGB, 5,
-         {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED}},
+        {"RGB with two extra samples", "", false, PHOTOMETRIC_RGB, 5, twoExtra},
         {"mirrored", "", false, PHOTOMETRIC_RGB, 3, {}, ORIENTATION_TOPRIGHT},
     };
     int n = 0;
