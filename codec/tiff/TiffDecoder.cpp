@@ -280,8 +280,7 @@ Status Decoder::Strips() {
             TIFFReadEncodedStrip(tiff_, TIFFComputeStrip(tiff_, top, 0), band_.data(), stripBytes);
         if (got < 0 || static_cast<std::uint64_t>(got) < rowBytes * rows || failed_)
             return kDamaged;
-        // The band's bottom row first: the bitmap, bottom-up, then takes it in one piece.
-        for (std::uint32_t i = rows; i-- > 0;) {
+        for (std::uint32_t i = 0; i < rows; ++i) {
             Convert(pixels_, band_.data() + i * rowBytes, width_, out_.Row());
             if (Status s = out_.PutRow(top + i); s != kOk) return s;
         }
@@ -329,7 +328,7 @@ Status Decoder::Tiles() {
             if (got < 0 || static_cast<std::uint64_t>(got) < tileBytes || failed_) return kDamaged;
         }
         const std::uint32_t rows = std::min(tileLength, height_ - top);
-        for (std::uint32_t r = rows; r-- > 0;) {  // bottom row first, as for strips
+        for (std::uint32_t r = 0; r < rows; ++r) {
             std::uint8_t* row = out_.Row();
             for (std::uint64_t i = 0; i < across; ++i) {
                 const auto left = static_cast<std::uint32_t>(i * tileWidth);
