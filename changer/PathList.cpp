@@ -32,6 +32,37 @@ void PathList::Add(std::string_view folder, std::string_view name) {
     Add(path);
 }
 
+void PathList::AddNames(std::string_view folder, std::string_view names, const std::uint32_t* ends,
+                        std::size_t count) {
+    if (count == 0) return;
+    if (names.find(kSep) != std::string_view::npos) {
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::size_t start = j == 0 ? 0 : ends[j - 1];
+            Add(folder, names.substr(start, ends[j] - start));
+        }
+        return;
+    }
+    // The folder's text once, the names' text in one copy, then an entry a name.
+    auto k = static_cast<std::uint32_t>(folderEnds_.size());
+    if (k == 0 || Folder(k) != folder) {
+        std::memcpy(folderText_.Extend(folder.size()), folder.data(), folder.size());
+        folderEnds_.push_back(folderText_.size());
+        k = static_cast<std::uint32_t>(folderEnds_.size());
+    }
+    const std::size_t base = names_.size();
+    std::memcpy(names_.Extend(names.size()), names.data(), names.size());
+    Entry* entry = entries_.Extend(count);
+    const std::size_t mask = (std::size_t(1) << offsetBits_) - 1;
+    for (std::size_t j = 0; j < count; ++j) {
+        const std::size_t end = base + ends[j];
+        if ((end >> offsetBits_) > steps_.size()) {
+            const std::size_t path = entries_.size() - count + j;
+            while ((end >> offsetBits_) > steps_.size()) steps_.push_back(path);
+        }
+        entry[j] = {k, static_cast<std::uint32_t>(end & mask)};
+    }
+}
+
 void PathList::Add(std::string_view path) {
     const std::size_t sep = path.rfind(kSep);
     if (sep == std::string_view::npos) return AddSplit({}, false, path);

@@ -33,6 +33,11 @@ public:
     // Adds folder + separator + name (the path as the scanner makes it).
     void Add(std::string_view folder, std::string_view name);
     void Add(std::string_view path);
+    // Adds folder + separator + name for each of `count` names, as Add(folder, name) one
+    // after another does: the names stand one after another in `names`, name j ending at
+    // ends[j].
+    void AddNames(std::string_view folder, std::string_view names, const std::uint32_t* ends,
+                  std::size_t count);
 
     std::size_t size() const { return entries_.size(); }
 

@@ -38,6 +38,9 @@ public:
     // Raises the invalid-argument error when no listing was started.
     std::string Next();
 
+    // The file system it lists.
+    FileSystem& Files() const { return files_; }
+
     // The attribute bits of the name last returned.
     std::int32_t LastAttributes() const { return lastAttributes_; }
     // The identity of the folder that the current listing reads.

@@ -41,6 +41,7 @@ public:
     DirectoryContents List(const std::string& pattern) override;
     // Straight from FindNextFileW.
     void ListEach(const std::string& pattern, ListingVisitor& visitor) override;
+    bool ListsConcurrently() const override { return true; }
     // The file's text is in the ANSI code page; it comes back as UTF-8, a piece of whole
     // lines at a time.
     void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;

@@ -104,6 +104,10 @@ public:
         for (const DirEntry& e : contents.entries) visitor.Take(e.name, e.attributes);
     }
 
+    // True when ListEach may run on several threads at once, each call with a visitor of
+    // its own.
+    virtual bool ListsConcurrently() const { return false; }
+
     // List made of ListEach, for a platform whose listing is its ListEach.
     DirectoryContents ListThroughEach(const std::string& pattern) {
         struct Collect final : ListingVisitor {

@@ -90,6 +90,38 @@ TEST_F(LinuxScan, ALinkedFolderElsewhereIsScannedOnceAndDanglingLinksAreHarmless
     EXPECT_EQ(result, std::to_string(listed.size()));
 }
 
+TEST_F(LinuxScan, SeveralThreadsListWhatOneListsLinksIncluded) {
+    // Links up the tree, and links to a folder that the scan's order reaches first
+    // through a link and later where it stands, on the threads' different paces.
+    for (int y = 0; y < 6; ++y) {
+        for (int s = 0; s < 6; ++s) {
+            const std::string set = "pics/y" + std::to_string(y) + "/s" + std::to_string(s);
+            for (int p = 0; p < 4; ++p) Touch(set + "/p" + std::to_string(p) + ".jpg");
+        }
+        fs::create_directory_symlink(root + "/pics", root + "/pics/y" + std::to_string(y) + "/up");
+    }
+    fs::create_directory_symlink(root + "/pics/y5", root + "/pics/y0/a-later-year");
+    fs::create_directory_symlink(root + "/pics/y5/s2", root + "/pics/y1/s0/a-later-set");
+    fs::create_directory_symlink(root + "/pics/y2/s3", root + "/pics/y4/s1/an-earlier-set");
+    auto scan = [&](ScanThreads threads) {
+        DirListing ownListing{files};
+        Recursive own{ownListing, messages, threads};
+        own.ResetFileList();
+        std::vector<std::string> out = {own.ScanFolder(root + "/pics")};
+        for (std::string p = own.ScanFolder(""); !p.empty(); p = own.ScanFolder("")) {
+            out.push_back(p.substr(root.size()));
+        }
+        return out;
+    };
+    const std::vector<std::string> alone = scan({.threads = 1});
+    ASSERT_EQ(alone.front(), std::to_string(6 * 6 * 4));
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(scan({.threads = 4, .foldersAlone = 0}), alone);
+        ASSERT_EQ(scan({.threads = 2, .foldersAlone = 2}), alone);
+    }
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
 TEST_F(LinuxScan, DotFilesAreListedButDotFoldersAreNotEntered) {
     Touch("pics/.hidden.jpg");
     Touch("pics/.thumbs/t.jpg");

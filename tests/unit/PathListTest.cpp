@@ -1,10 +1,10 @@
-#include "changer/PathList.h"
-
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "changer/PathList.h"
 #include "shared/Text.h"
 
 namespace pt {
@@ -32,7 +32,7 @@ TEST(PathList, EachPathComesBackAsAddedAndSplitAtItsLastSeparator) {
         {"", "", "/pics/2001/d.jpg", "/pics/2001"},  // its folder again, added whole
         {"", "", "e.jpg", ""},                       // no separator
         {"", "", "", ""},
-        {"", "", "/f.jpg", ""},                  // at the root: an empty folder part
+        {"", "", "/f.jpg", ""},  // at the root: an empty folder part
         {"/pics", "sub/g.jpg", "/pics/sub/g.jpg", "/pics/sub"},  // a name with a separator
         {"/pics/2002", std::string(40, 'h'), "/pics/2002/" + std::string(40, 'h'), "/pics/2002"},
     };
@@ -66,6 +66,40 @@ TEST(PathList, EachPathComesBackAsAddedAndSplitAtItsLastSeparator) {
         // One folder kept once for the paths of it added one after another.
         EXPECT_EQ(list.FolderOf(0), list.FolderOf(1));
         EXPECT_NE(list.FolderOf(1), list.FolderOf(3));
+    }
+}
+
+TEST(PathList, AFolderOfNamesAddedAtOnceIsWhatAddingThemOneByOneMakes) {
+    struct Folder {
+        std::string folder;
+        std::vector<std::string> names;
+    };
+    const std::vector<Folder> table = {
+        {"/pics/2001", {"a.jpg", "b.jpg"}},
+        {"/pics/2001", {"c.jpg"}},  // the same folder next: kept once
+        {"/pics/2003", {}},
+        {"/pics/2002", {std::string(40, 'h'), "d.jpg", "e.jpg"}},
+        {"/pics", {"x.jpg", "sub/g.jpg"}},  // a name with a separator
+        {"", {"f.jpg"}},
+    };
+    for (const unsigned bits : {32u, 4u}) {
+        PathList one(bits), all(bits);
+        for (const Folder& f : table) {
+            std::string names;
+            std::vector<std::uint32_t> ends;
+            for (const std::string& n : f.names) {
+                one.Add(P(f.folder), P(n));
+                names += P(n);
+                ends.push_back(static_cast<std::uint32_t>(names.size()));
+            }
+            all.AddNames(P(f.folder), names, ends.data(), ends.size());
+        }
+        ASSERT_EQ(all.size(), one.size());
+        EXPECT_EQ(all.Folders(), one.Folders());
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            EXPECT_EQ(all.Path(i), one.Path(i)) << bits << " " << i;
+            EXPECT_EQ(all.FolderOf(i), one.FolderOf(i)) << bits << " " << i;
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <mutex>
+
 #include "changer/Recursive.h"
 #include "tests/fake/FakePlatform.h"
 
@@ -135,6 +138,89 @@ TEST_F(ScannerTest, TheWholeListIsSeenInListOrderWithoutMovingTheReadBack) {
     EXPECT_EQ(scanner.ScanFolder(""), P("/pics/x.png"));
     scanner.ResetFileList();
     EXPECT_EQ(list.size(), 0u);
+}
+
+// The fake file system, listed from several threads one listing at a time.
+class SharedFakeFileSystem : public FakeFileSystem {
+public:
+    bool ListsConcurrently() const override { return true; }
+    void ListEach(const std::string& pattern, ListingVisitor& visitor) override {
+        const std::lock_guard lock(mutex_);
+        FakeFileSystem::ListEach(pattern, visitor);
+    }
+
+private:
+    std::mutex mutex_;
+};
+
+// What a scan gives: its answer, the list in order, and the message boxes.
+struct ScanOutcome {
+    std::string result;
+    std::vector<std::string> listed;
+    std::vector<ShownMessage> shown;
+    friend bool operator==(const ScanOutcome&, const ScanOutcome&) = default;
+};
+
+ScanOutcome ScanWith(SharedFakeFileSystem& fs, ScanThreads threads) {
+    DirListing listing{fs};
+    FakeMessageBox messages;
+    Recursive scanner{listing, messages, threads};
+    ScanOutcome out;
+    out.result = scanner.ScanFolder(P("/pics"));
+    for (std::string p = scanner.ScanFolder(""); !p.empty(); p = scanner.ScanFolder("")) {
+        out.listed.push_back(p);
+    }
+    out.shown = messages.shown;
+    return out;
+}
+
+TEST(SharedScan, SeveralThreadsListWhatOneListsAndFailWhereOneFails) {
+    // Four levels of five folders, pictures and other files in each, hidden folders too.
+    auto tree = [](SharedFakeFileSystem& fs) {
+        std::function<void(const std::string&, int)> make = [&](const std::string& at, int level) {
+            for (int i = 0; i < 3; ++i) fs.AddFile(at + P("/p") + std::to_string(i) + ".jpg");
+            fs.AddFile(at + P("/notes.txt"));
+            if (level == 4) return;
+            fs.AddFolder(at + P("/.thumbs"), kAttrDirectory | kAttrHidden);
+            fs.AddFile(at + P("/.thumbs/t.jpg"));
+            for (int i = 0; i < 5; ++i) make(at + P("/d") + std::to_string(i), level + 1);
+        };
+        make(P("/pics"), 1);
+    };
+    const std::string deep = P("/pics/d1/d3/d0");
+    const struct {
+        const char* name;
+        std::function<void(SharedFakeFileSystem&)> spoil;
+    } cases[] = {
+        {"a whole tree", [](SharedFakeFileSystem&) {}},
+        {"a folder deep down that cannot be read",
+         [&](SharedFakeFileSystem& fs) { fs.FailOn(deep, RuntimeError(kPermissionDenied)); }},
+        {"two that cannot be read: the first in the scan's order fails it",
+         [&](SharedFakeFileSystem& fs) {
+             fs.FailOn(P("/pics/d4"), RuntimeError(kDeviceUnavailable));
+             fs.FailOn(deep, RuntimeError(kPermissionDenied));
+         }},
+        {"memory that runs out in a listing",
+         [&](SharedFakeFileSystem& fs) { fs.ExhaustMemoryOn(deep, "list"); }},
+        {"the top folder that cannot be read",
+         [](SharedFakeFileSystem& fs) { fs.FailOn(P("/pics"), RuntimeError(kPathNotFound)); }},
+    };
+    for (const auto& c : cases) {
+        SharedFakeFileSystem fs;
+        tree(fs);
+        c.spoil(fs);
+        const ScanOutcome alone = ScanWith(fs, {.threads = 1});
+        ASSERT_FALSE(alone.result.empty()) << c.name;
+        for (const ScanThreads threads : {ScanThreads{.threads = 4, .foldersAlone = 0},
+                                          ScanThreads{.threads = 2, .foldersAlone = 3}}) {
+            for (int round = 0; round < 10; ++round) {
+                ASSERT_EQ(ScanWith(fs, threads), alone) << c.name << ", " << threads.threads;
+            }
+        }
+    }
+    SharedFakeFileSystem fs;
+    tree(fs);
+    EXPECT_EQ(ScanWith(fs, {.threads = 1}).result, std::to_string(3 * (1 + 5 + 25 + 125)));
 }
 
 TEST_F(ScannerTest, ReadBackReturnsPathsInTheOrderAdded) {

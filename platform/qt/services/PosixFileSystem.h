@@ -30,6 +30,7 @@ public:
     DirectoryContents List(const std::string& pattern) override;
     // Straight from the directory reads.
     void ListEach(const std::string& pattern, ListingVisitor& visitor) override;
+    bool ListsConcurrently() const override { return true; }
     // Symbolic links whose target stat cannot find.
     std::vector<std::string> DanglingLinks(const std::string& folder) override;
     void ReadTextFileInPieces(const std::string& path, const TextSink& take) override;
