@@ -39,6 +39,15 @@ bool IsPictureName(std::string_view name) {
     return false;
 }
 
+namespace {
+
+// True for a sub-folder that the scan enters: not hidden, not system, not a dot name.
+bool IsEnteredFolder(std::string_view name, std::int32_t attributes) {
+    return !(attributes & (kAttrHidden | kAttrSystem)) && name != "." && name != "..";
+}
+
+}  // namespace
+
 void Recursive::ResetFileList() {
     fileList_.Clear();
     cursor_ = 0;
@@ -81,11 +90,10 @@ std::int64_t Recursive::ScanAlone(const std::string& folder) {
             return !again;
         }
         void Take(std::string_view name, std::int32_t attributes) override {
-            constexpr std::int32_t kHiddenOrSystem = kAttrHidden | kAttrSystem;
             taking = true;
             if (!(attributes & kAttrDirectory)) {
                 if (IsPictureName(name)) scanner.fileList_.Add(folder, name);
-            } else if (!(attributes & kHiddenOrSystem) && name != "." && name != "..") {
+            } else if (IsEnteredFolder(name, attributes)) {
                 // Entered only after this listing has ended: the listing is shared.
                 subFolders.emplace_back(name);
             }
@@ -189,14 +197,13 @@ private:
                 return !node.skipped;
             }
             void Take(std::string_view name, std::int32_t attributes) override {
-                constexpr std::int32_t kHiddenOrSystem = kAttrHidden | kAttrSystem;
                 node.taking = true;
                 if (!(attributes & kAttrDirectory)) {
                     if (IsPictureName(name)) {
                         node.names.append(name);
                         node.ends.push_back(static_cast<std::uint32_t>(node.names.size()));
                     }
-                } else if (!(attributes & kHiddenOrSystem) && name != "." && name != "..") {
+                } else if (IsEnteredFolder(name, attributes)) {
                     subFolders.emplace_back(name);
                 }
                 node.taking = false;
