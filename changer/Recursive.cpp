@@ -232,8 +232,13 @@ private:
         } catch (...) {
             node.error = std::current_exception();
         }
-        node.state.store(kListed, std::memory_order_release);
-        node.state.notify_all();
+        bool awaited = false;
+        {
+            const std::lock_guard lock(listedMutex_);
+            node.state.store(kListed, std::memory_order_release);
+            awaited = awaited_ == &node;
+        }
+        if (awaited) listed_.notify_one();
     }
 
     // The node listed, by this thread where no other has taken it.
@@ -244,9 +249,13 @@ private:
             if (++listedHere_ == scanner_.threads_.foldersAlone) Start();
             return;
         }
-        while ((state = node.state.load(std::memory_order_acquire)) != kListed) {
-            node.state.wait(state, std::memory_order_acquire);
-        }
+        // A mutex and a condition rather than the atomic's own wait, which loses a wake-up
+        // in some C++ libraries.
+        std::unique_lock lock(listedMutex_);
+        awaited_ = &node;
+        listed_.wait(lock,
+                     [&node] { return node.state.load(std::memory_order_acquire) == kListed; });
+        awaited_ = nullptr;
     }
 
     // The other threads; where the system starts fewer, those it starts.
@@ -328,6 +337,9 @@ private:
     bool stop_ = false;
     std::vector<std::thread> threads_;
     std::size_t listedHere_ = 0;
+    std::mutex listedMutex_;  // guards awaited_ and the step of a node to listed
+    std::condition_variable listed_;
+    const Node* awaited_ = nullptr;  // the node the calling thread waits for
 };
 
 std::int64_t Recursive::ScanShared(const std::string& folder) {
