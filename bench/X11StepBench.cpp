@@ -101,10 +101,8 @@ int main(int argc, char** argv) {
         for (std::size_t p = 0; p < places.size(); ++p) {
             for (std::size_t s = 0; s < sizes.size(); ++s) {
                 const auto start = std::chrono::steady_clock::now();
-                const pt::qt::SetterAnswer answer =
-                    setter.Set(sizes[s].file, places[p].placement);
-                const std::chrono::duration<double> took =
-                    std::chrono::steady_clock::now() - start;
+                const pt::qt::SetterAnswer answer = setter.Set(sizes[s].file, places[p].placement);
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
                 if (!answer.accepted) {
                     std::fprintf(stderr, "refused: %s\n", answer.answer.c_str());
                     return 1;
@@ -115,8 +113,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%d rounds, interleaved, on Xvfb 1920x1080; medians in ms\n", runs);
     std::printf("  %-10s", "");
-    for (const Size& s : sizes) std::printf(" %11s", (std::to_string(s.width) + "x" +
-                                                       std::to_string(s.height)).c_str());
+    for (const Size& s : sizes)
+        std::printf(" %11s", (std::to_string(s.width) + "x" + std::to_string(s.height)).c_str());
     std::printf("\n");
     for (std::size_t p = 0; p < places.size(); ++p) {
         std::printf("  %-10s", places[p].name);

@@ -26,10 +26,14 @@ struct Disconnect {
 };
 using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
-// The pixmap named by a root property, or 0.
-xcb_pixmap_t PixmapProperty(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
-    auto reply = Take(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+xcb_get_property_cookie_t AskPixmapProperty(xcb_connection_t* c, xcb_window_t root,
+                                            xcb_atom_t atom) {
+    return xcb_get_property(c, 0, root, atom, XCB_ATOM_PIXMAP, 0, 1);
+}
+
+// The pixmap named by a root property asked for, or 0.
+xcb_pixmap_t PixmapProperty(xcb_connection_t* c, xcb_get_property_cookie_t asked) {
+    auto reply = Take(xcb_get_property_reply(c, asked, nullptr));
     if (!reply || reply->type != XCB_ATOM_PIXMAP || reply->format != 32 ||
         xcb_get_property_value_length(reply.get()) != 4) {
         return 0;
@@ -37,9 +41,10 @@ xcb_pixmap_t PixmapProperty(xcb_connection_t* c, xcb_window_t root, xcb_atom_t a
     return *static_cast<xcb_pixmap_t*>(xcb_get_property_value(reply.get()));
 }
 
-// A round trip, then the first error the server reported for our requests, or empty text.
-std::string ServerError(xcb_connection_t* c) {
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+// A round trip (unless a reply to the latest request was just waited for), then the first
+// error the server reported for our requests, or empty text.
+std::string ServerError(xcb_connection_t* c, bool roundTrip = true) {
+    if (roundTrip) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     std::string error;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         if (event->response_type == 0 && error.empty()) {
@@ -452,19 +457,21 @@ SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement)
         xcb_free_pixmap(c, pixmap);
         return {false, "壁紙のビットマップを読み込めません: " + file};
     }
-    if (std::string error = ServerError(c); !error.empty()) return {false, error};
-
-    const xcb_atom_t rootAtom = Atom(c, "_XROOTPMAP_ID");
-    const xcb_atom_t esetrootAtom = Atom(c, "ESETROOT_PMAP_ID");
-    const xcb_atom_t ownAtom = Atom(c, kOwnPixmapProperty);
+    // The atoms' replies come after whatever the drawing made the server report.
+    const auto [rootAtom, esetrootAtom, ownAtom] =
+        Atoms(c, {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID", kOwnPixmapProperty});
+    if (std::string error = ServerError(c, false); !error.empty()) return {false, error};
     if (rootAtom == XCB_ATOM_NONE || esetrootAtom == XCB_ATOM_NONE || ownAtom == XCB_ATOM_NONE) {
         return {false, "X サーバーに属性名を登録できません。"};
     }
 
     xcb_grab_server(c);
-    const xcb_pixmap_t oldRoot = PixmapProperty(c, root, rootAtom);
-    const xcb_pixmap_t oldEsetroot = PixmapProperty(c, root, esetrootAtom);
-    const xcb_pixmap_t oldOwn = PixmapProperty(c, root, ownAtom);
+    const xcb_get_property_cookie_t asked[] = {AskPixmapProperty(c, root, rootAtom),
+                                               AskPixmapProperty(c, root, esetrootAtom),
+                                               AskPixmapProperty(c, root, ownAtom)};
+    const xcb_pixmap_t oldRoot = PixmapProperty(c, asked[0]);
+    const xcb_pixmap_t oldEsetroot = PixmapProperty(c, asked[1]);
+    const xcb_pixmap_t oldOwn = PixmapProperty(c, asked[2]);
     for (xcb_atom_t atom : {rootAtom, esetrootAtom, ownAtom}) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
     }
@@ -485,8 +492,9 @@ SetterAnswer X11RootWallpaper::Set(const std::string& file, Placement placement)
     const bool killing = previous != 0 && previous != pixmap;
     if (killing) kill = xcb_kill_client_checked(c, previous);
     xcb_ungrab_server(c);
+    // The check of the ending waits for the server, as a round trip does.
     if (killing) std::free(xcb_request_check(c, kill));
-    if (std::string error = ServerError(c); !error.empty()) return {false, error};
+    if (std::string error = ServerError(c, !killing); !error.empty()) return {false, error};
     // Kept when this connection closes, until the next change frees it.
     xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
     if (std::string error = ServerError(c); !error.empty()) return {false, error};
