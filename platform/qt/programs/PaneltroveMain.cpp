@@ -2,6 +2,8 @@
 // ends the program with the run's exit status (RunEnd). No command-line argument is read
 // but exactly "--help" or "--version".
 #include <QApplication>
+#include <system_error>
+#include <thread>
 
 #include "changer/Changer.h"
 #include "changer/RunLock.h"
@@ -46,11 +48,20 @@ int main(int argc, char** argv) {
         return ReportNoDisplay(kChangerTitle, *problem);
     }
     NameNoSessionBus();
-    LoadFontAliases();
+    // fontconfig reads its configuration and font caches while Qt connects to the display
+    // (nothing of Qt's asks for a font before a window is made); the aliases are in place
+    // before the start-up window is.
+    std::thread fonts;
+    try {
+        fonts = std::thread([] { LoadFontAliases(); });
+    } catch (const std::system_error&) {
+        LoadFontAliases();
+    }
     // Only the program's name goes to Qt, so that no argument is read, not even Qt's own.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    if (fonts.joinable()) fonts.join();
     pt::qt::LoadQtTranslation(app);
     QApplication::setApplicationName(kChangerTitle);
 
