@@ -44,18 +44,19 @@ int main(int argc, char** argv) {
     using namespace pt::qt;
 
     if (AnswerHelpOrVersion(argc, argv, kChangerTitle, kUsage)) return 0;
-    if (const std::optional<std::string> problem = DisplayProblem()) {
-        return ReportNoDisplay(kChangerTitle, *problem);
-    }
-    NameNoSessionBus();
-    // fontconfig reads its configuration and font caches while Qt connects to the display
-    // (nothing of Qt's asks for a font before a window is made); the aliases are in place
-    // before the start-up window is.
+    NameNoSessionBus();  // the environment's last change before the thread below reads it
+    // fontconfig reads its configuration and font caches while the display is looked at
+    // and Qt connects to it (nothing of Qt's asks for a font before a window is made); the
+    // aliases are in place before the start-up window is.
     std::thread fonts;
     try {
         fonts = std::thread([] { LoadFontAliases(); });
     } catch (const std::system_error&) {
         LoadFontAliases();
+    }
+    if (const std::optional<std::string> problem = DisplayProblem()) {
+        if (fonts.joinable()) fonts.join();
+        return ReportNoDisplay(kChangerTitle, *problem);
     }
     // Only the program's name goes to Qt, so that no argument is read, not even Qt's own.
     int qtArgc = 1;
