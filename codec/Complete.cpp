@@ -205,7 +205,7 @@ bool GifPixelsComplete(ByteReader& in, unsigned minimumCodeSize, std::uint64_t p
     return codes.Finish();
 }
 
-bool GifComplete(ByteReader& in) {
+bool GifComplete(ByteReader& in, GifData data) {
     std::uint8_t h[13];
     if (!in.Seek(0) || !in.Read(h, sizeof h)) return false;
     auto tableBytes = [](std::uint8_t flags) {
@@ -222,6 +222,7 @@ bool GifComplete(ByteReader& in) {
                 if (!in.Read(d, sizeof d) || !in.Skip(tableBytes(d[8]))) return false;
                 const int codeSize = in.Get();
                 if (codeSize < 0) return false;
+                if (data == GifData::kLeftToTheDecoder) return SkipSubBlocks(in);
                 const std::uint64_t pixels = std::uint64_t{U16LE(d + 4)} * U16LE(d + 6);
                 return GifPixelsComplete(in, static_cast<unsigned>(codeSize), pixels);
             }
@@ -386,14 +387,14 @@ Status CheckPicture(PictureFormat format, ByteReader& in) {
     return CheckPicture(format, in, PngData::kInflated);
 }
 
-Status CheckPicture(PictureFormat format, ByteReader& in, PngData png) {
+Status CheckPicture(PictureFormat format, ByteReader& in, PngData png, GifData gif) {
     switch (format) {
         case PictureFormat::kJpeg:
             return CheckJpeg(in);
         case PictureFormat::kBmp:
             return BmpComplete(in) ? kOk : kUnreadable;
         case PictureFormat::kGif:
-            return GifComplete(in) ? kOk : kUnreadable;
+            return GifComplete(in, gif) ? kOk : kUnreadable;
         case PictureFormat::kPng:
             return PngComplete(in,
                                png == PngData::kInflated ? PngCheck::kWhole : PngCheck::kStructure);

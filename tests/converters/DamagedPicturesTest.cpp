@@ -213,6 +213,21 @@ TEST_F(DamagedPictures, PngDataThatTheDecoderFindsDamagedIsSaidToBeDamaged) {
     }
 }
 
+// A GIF whose first image's data is cut, its blocks whole: fGif2Bmp's decoder finds it
+// and says so (kDamaged, so that no other loader is tried), the bitmap left as it was.
+TEST_F(DamagedPictures, GifDataThatTheDecoderFindsCutIsSaidToBeDamaged) {
+    const Bytes gif = ReadBytes(dir->At("r.gif"));
+    for (const double share : {0.3, 0.98}) {
+        SCOPED_TRACE(share);
+        const std::string file = dir->At("damaged.gif");
+        WriteBytes(file, CutGifData(gif, share));
+        WriteBytes(out, {'o', 'l', 'd'});
+        std::string s = file, d = out;
+        EXPECT_EQ(CallConverter(converters.fGif2Bmp, s, d), codec::kDamaged);
+        EXPECT_EQ(ReadBytes(out), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
 TEST_F(DamagedPictures, TheWholeFilesAreReadByEveryLoaderThatKnowsTheirFormat) {
     struct Whole {
         const char* file;
