@@ -16,7 +16,7 @@ namespace {
 constexpr unsigned kMaxCodes = 4096;  // codes of at most 12 bits
 // The decoded indexes held for the codes' strings to be copied from (a string decoded
 // longer ago is read back code by code), and the room decoded into before they are moved.
-constexpr std::uint32_t kRecent = 256 * 1024, kRoom = 1024 * 1024;
+constexpr std::uint32_t kRecent = 256 * 1024, kRoom = 256 * 1024;
 constexpr unsigned kOvercopy = 16;  // bytes copied at a time
 constexpr int kNoTransparency = -1;
 
