@@ -63,6 +63,10 @@ enum class GifData {
 Status CheckPicture(PictureFormat format, ByteReader& in, PngData png,
                     GifData gif = GifData::kDecoded);
 
+// Passes over a GIF's data sub-blocks up to and including their terminator; false when
+// the file ends first.
+bool SkipGifSubBlocks(ByteReader& in);
+
 // Keeps for the process that the decoder found the pixel data of the PNG that `in` reads
 // damaged, so that every later check of the same picture refuses it at once (a conversion
 // tries up to three times).

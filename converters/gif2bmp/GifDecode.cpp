@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "codec/Complete.h"
+
 namespace pt::gif {
 
 using codec::ByteReader;
@@ -43,16 +45,6 @@ unsigned TableEntries(std::uint8_t flags) {
     return 2u << (flags & 7);
 }
 
-// Passes over data sub-blocks up to and including their terminator.
-bool SkipSubBlocks(ByteReader& in) {
-    for (;;) {
-        const int n = in.Get();
-        if (n < 0) return false;
-        if (n == 0) return true;
-        if (!in.Skip(static_cast<unsigned>(n))) return false;
-    }
-}
-
 // Reads an extension after its introducer: the transparent index of a graphic control
 // block (kNoTransparency when its flag is clear).
 bool ReadExtension(ByteReader& in, int& transparent) {
@@ -66,7 +58,7 @@ bool ReadExtension(ByteReader& in, int& transparent) {
         if (!in.Read(block, static_cast<unsigned>(n))) return false;
         if (n == 4) transparent = (block[0] & 1) ? block[3] : kNoTransparency;
     }
-    return SkipSubBlocks(in);
+    return codec::SkipGifSubBlocks(in);
 }
 
 // An image's LZW data, its sub-blocks joined, read whole blocks at a time.
@@ -101,7 +93,7 @@ public:
     // false when they are cut.
     bool Finish() {
         if (terminated_) return true;
-        return !cut_ && SkipSubBlocks(in_);
+        return !cut_ && codec::SkipGifSubBlocks(in_);
     }
 
 private:

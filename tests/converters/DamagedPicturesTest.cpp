@@ -1,5 +1,5 @@
 // Pictures cut short and hostile pictures through every loader of the conversion on
-// Linux, for real: the converter libraries (our decoders, Qt's reader, giflib), the
+// Linux, for real: the converter libraries (our decoders, Qt's reader), the
 // standard loader (Qt's reader), the second loader (GraphicsMagick) and the picture
 // conversion over them. Each loader refuses each of them, and Paneltrove.bmp stays as it
 // was; the whole files they were cut from are read by every loader.
@@ -234,7 +234,7 @@ TEST_F(DamagedPictures, TheWholeFilesAreReadByEveryLoaderThatKnowsTheirFormat) {
         const char* readers;
     };
     // Qt's reader knows neither PCX nor Photo CD, GraphicsMagick not this kind of icon,
-    // giflib only GIF.
+    // fGif2Bmp only GIF.
     const Whole wholes[] = {
         {"r.gif", "autoconv fGif2Bmp standard second conversion check "},
         {"r.png", "autoconv standard second conversion check "},

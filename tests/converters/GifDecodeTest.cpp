@@ -193,7 +193,10 @@ Bytes WholeGif(const Frame& f, unsigned codeSize, Clears clears, Pattern pattern
         Frame second = f;
         second.interlaced = false;
         const Bytes more = GifHead(second, codeSize);
-        gif.insert(gif.end(), more.begin() + static_cast<std::ptrdiff_t>(13 + (f.globalBits ? 3u << f.globalBits : 0)), more.end());
+        gif.insert(gif.end(),
+                   more.begin() +
+                       static_cast<std::ptrdiff_t>(13 + (f.globalBits ? 3u << f.globalBits : 0)),
+                   more.end());
         AppendBlocks(gif,
                      Encode(FrameIndexes(second, codeSize,
                                          [](std::uint32_t x, std::uint32_t, unsigned s) {
@@ -221,7 +224,8 @@ Reference Giflib(const Bytes& file) {
     } memory{&file};
     auto read = [](GifFileType* g, GifByteType* dst, int n) {
         auto* m = static_cast<Memory*>(g->UserData);
-        const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), m->data->size() - m->at);
+        const std::size_t k =
+            std::min<std::size_t>(static_cast<std::size_t>(n), m->data->size() - m->at);
         std::memcpy(dst, m->data->data() + m->at, k);
         m->at += k;
         return static_cast<int>(k);
@@ -250,8 +254,8 @@ Reference Giflib(const Bytes& file) {
             for (int x = 0; x < d.Width; ++x) {
                 const int index = image.RasterBits[y * d.Width + x];
                 if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
-                std::uint8_t* p =
-                    r.pixels.data() + (static_cast<std::size_t>(d.Top + y) * r.width + d.Left + x) * 3;
+                std::uint8_t* p = r.pixels.data() +
+                                  (static_cast<std::size_t>(d.Top + y) * r.width + d.Left + x) * 3;
                 p[0] = map->Colors[index].Blue;
                 p[1] = map->Colors[index].Green;
                 p[2] = map->Colors[index].Red;
@@ -285,32 +289,74 @@ TEST(GifDecode, TheFirstFrameIsWhatGiflibDecodes) {
         std::size_t blockSize = 255;
         bool animation = false;
     } cases[] = {
-        {"eight bits, cleared when full", {300, 200, 0, 0, 300, 200, 8}, 8, Clears::kWhenFull, Noise},
+        {"eight bits, cleared when full",
+         {300, 200, 0, 0, 300, 200, 8},
+         8,
+         Clears::kWhenFull,
+         Noise},
         {"eight bits, cleared often", {300, 200, 0, 0, 300, 200, 8}, 8, Clears::kOften, Noise},
         {"eight bits, the table full and never cleared, strings from far back",
-         {1600, 1000, 0, 0, 1600, 1000, 8}, 8, Clears::kNever, Stripes},
-        {"one colour: the longest strings", {2000, 900, 0, 0, 2000, 900, 8}, 8, Clears::kNever, Flat},
-        {"one colour, cleared when full", {2000, 900, 0, 0, 2000, 900, 8}, 8, Clears::kWhenFull, Flat},
+         {1600, 1000, 0, 0, 1600, 1000, 8},
+         8,
+         Clears::kNever,
+         Stripes},
+        {"one colour: the longest strings",
+         {2000, 900, 0, 0, 2000, 900, 8},
+         8,
+         Clears::kNever,
+         Flat},
+        {"one colour, cleared when full",
+         {2000, 900, 0, 0, 2000, 900, 8},
+         8,
+         Clears::kWhenFull,
+         Flat},
         {"two-bit codes", {61, 37, 0, 0, 61, 37, 2}, 2, Clears::kWhenFull, Noise},
         {"one-bit codes", {61, 37, 0, 0, 61, 37, 1}, 1, Clears::kNever, Noise},
-        {"five-bit codes under a table of 256", {97, 13, 0, 0, 97, 13, 8}, 5, Clears::kWhenFull, Noise},
+        {"five-bit codes under a table of 256",
+         {97, 13, 0, 0, 97, 13, 8},
+         5,
+         Clears::kWhenFull,
+         Noise},
         {"a code size over the table: indexes beyond it are black",
-         {50, 20, 0, 0, 50, 20, 2}, 4, Clears::kWhenFull, Noise},
-        {"a one-byte sub-block at a time", {40, 30, 0, 0, 40, 30, 4}, 4, Clears::kWhenFull, Noise, 1},
+         {50, 20, 0, 0, 50, 20, 2},
+         4,
+         Clears::kWhenFull,
+         Noise},
+        {"a one-byte sub-block at a time",
+         {40, 30, 0, 0, 40, 30, 4},
+         4,
+         Clears::kWhenFull,
+         Noise,
+         1},
         {"a local table", {64, 48, 0, 0, 64, 48, 3, 6}, 6, Clears::kWhenFull, Noise},
         {"a local table and no global one", {64, 48, 0, 0, 64, 48, 0, 7}, 7, Clears::kOften, Noise},
-        {"a transparent index", {64, 48, 0, 0, 64, 48, 4, 0, false, 3}, 4, Clears::kWhenFull, Noise},
+        {"a transparent index",
+         {64, 48, 0, 0, 64, 48, 4, 0, false, 3},
+         4,
+         Clears::kWhenFull,
+         Noise},
         {"a frame inside a larger screen", {90, 60, 10, 5, 40, 30, 8}, 8, Clears::kWhenFull, Noise},
-        {"a frame that reaches past the screen", {20, 10, 10, 5, 40, 30, 8}, 8, Clears::kWhenFull,
+        {"a frame that reaches past the screen",
+         {20, 10, 10, 5, 40, 30, 8},
+         8,
+         Clears::kWhenFull,
          Noise},
         {"interlaced", {123, 77, 0, 0, 123, 77, 8, 0, true}, 8, Clears::kWhenFull, Noise},
         {"interlaced, three rows", {9, 3, 0, 0, 9, 3, 8, 0, true}, 8, Clears::kWhenFull, Noise},
         {"interlaced, one row", {9, 1, 0, 0, 9, 1, 8, 0, true}, 8, Clears::kWhenFull, Noise},
-        {"interlaced, far back", {1500, 1000, 0, 0, 1500, 1000, 8, 0, true}, 8, Clears::kNever,
+        {"interlaced, far back",
+         {1500, 1000, 0, 0, 1500, 1000, 8, 0, true},
+         8,
+         Clears::kNever,
          Stripes},
         {"one pixel wide", {1, 300, 0, 0, 1, 300, 8}, 8, Clears::kNever, Flat},
-        {"the first frame of an animation", {64, 48, 0, 0, 64, 48, 5}, 5, Clears::kWhenFull, Noise,
-         255, true},
+        {"the first frame of an animation",
+         {64, 48, 0, 0, 64, 48, 5},
+         5,
+         Clears::kWhenFull,
+         Noise,
+         255,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +387,8 @@ TEST(GifDecode, DataCutShortOrBrokenIsDamagedAndABrokenStructureUnreadable) {
     Codes noEnd = whole;
     noEnd.codes.pop_back();
     // The last pixel missing, its end code there.
-    const Codes pixelShort = Encode(Bytes(indexes.begin(), indexes.end() - 1), 8, Clears::kWhenFull);
+    const Codes pixelShort =
+        Encode(Bytes(indexes.begin(), indexes.end() - 1), 8, Clears::kWhenFull);
     Codes pixelShortNoEnd = pixelShort;
     pixelShortNoEnd.codes.pop_back();
     // After the clear: a first code that is not an index; a code beyond the next to be made.
@@ -388,7 +435,8 @@ TEST(GifDecode, DataCutShortOrBrokenIsDamagedAndABrokenStructureUnreadable) {
         {"a code beyond the next to be made", gifOf(beyondTheNext.Packed()), codec::kDamaged},
         {"whole, the file ending before the block terminator", gifOf(whole.Packed(), false),
          codec::kDamaged},
-        {"the file cut inside a block", [&] {
+        {"the file cut inside a block",
+         [&] {
              Bytes g = gifOf(whole.Packed());
              g.resize(head.size() + 100);
              return g;
@@ -398,13 +446,15 @@ TEST(GifDecode, DataCutShortOrBrokenIsDamagedAndABrokenStructureUnreadable) {
         {"a code size of 9", withCodeSize(9), codec::kUnreadable},
         {"a code size of 12", withCodeSize(12), codec::kUnreadable},
         {"no image before the trailer", noImage, codec::kUnreadable},
-        {"no colour table", [&] {
+        {"no colour table",
+         [&] {
              Bytes g = GifHead(noColours, 8);
              AppendBlocks(g, whole.Packed(), 255);
              return g;
          }(),
          codec::kUnreadable},
-        {"a frame of no pixels", [&] {
+        {"a frame of no pixels",
+         [&] {
              Bytes g = GifHead(noWidth, 8);
              AppendBlocks(g, whole.Packed(), 255);
              return g;
