@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "shared/TemporaryFiles.h"
@@ -24,6 +25,9 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 
 // The most bytes a batch of rows holds before it is written.
 constexpr std::size_t kBatchBytes = 256 * 1024;
+
+// A bitmap of more bytes than this is written by a thread of its own.
+constexpr std::uint64_t kWriterBytes = 4 * kBatchBytes;
 
 }  // namespace
 
@@ -51,7 +55,18 @@ BmpFile::~BmpFile() {
     Discard();
 }
 
+void BmpFile::StopWriter() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
+
 void BmpFile::Discard() {
+    StopWriter();
     if (file_.ok()) {
         file_.Close();
         RemoveFile(temporary_);
@@ -59,17 +74,58 @@ void BmpFile::Discard() {
 }
 
 Status BmpFile::Fail() {
-    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    if (error_ == 0) error_ = writeError_ != 0 ? writeError_ : errno != 0 ? errno : EIO;
     Discard();
     return kCannotWrite;
 }
 
-bool BmpFile::Flush() {
+int BmpFile::Write(Batch& batch) {
     errno = 0;
-    const bool written = file_.WriteAt(batchOffset_, batch_.data(), batch_.size());
-    batchOffset_ += batch_.size();
-    batch_.clear();
-    return written;
+    const bool written =
+        file_.WriteAt(batch.offset, batch.bytes.data() + batch.begin, batch.size());
+    batch.begin = batch.end = 0;
+    return written ? 0 : errno != 0 ? errno : EIO;
+}
+
+void BmpFile::WriterLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return busy_ || stop_; });
+        if (!busy_) return;
+        lock.unlock();
+        const int error = Write(handed_);
+        lock.lock();
+        if (error != 0 && writeError_ == 0) writeError_ = error;
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+bool BmpFile::Flush() {
+    if (batch_.size() == 0) return writeError_ == 0;
+    if (!writer_.joinable()) {
+        const int error = Write(batch_);
+        if (error != 0 && writeError_ == 0) writeError_ = error;
+        return writeError_ == 0;
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        if (writeError_ != 0) return false;
+        std::swap(batch_, handed_);
+        busy_ = true;
+    }
+    changed_.notify_all();
+    batch_.begin = batch_.end = 0;
+    return true;
+}
+
+bool BmpFile::Drain() {
+    if (writer_.joinable()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+    }
+    return writeError_ == 0;
 }
 
 Status BmpFile::Begin(std::uint32_t width, std::uint32_t height) {
@@ -77,9 +133,12 @@ Status BmpFile::Begin(std::uint32_t width, std::uint32_t height) {
     width_ = width;
     height_ = height;
     stride_ = BmpStride(width);
+    const std::size_t room = std::max<std::size_t>(kBatchBytes, static_cast<std::size_t>(stride_));
+    const bool large = stride_ * height > kWriterBytes;
     try {
         row_.assign(static_cast<std::size_t>(stride_), 0);
-        batch_.reserve(std::max<std::size_t>(kBatchBytes, static_cast<std::size_t>(stride_)));
+        batch_.bytes.resize(room);
+        if (large) handed_.bytes.resize(room);
     } catch (const std::bad_alloc&) {
         return kTooLarge;
     }
@@ -92,20 +151,45 @@ Status BmpFile::Begin(std::uint32_t width, std::uint32_t height) {
         if (!file_.Create(temporary_) && errno != EEXIST) break;
     }
     if (!file_.ok()) return Fail();
-    batch_.resize(kBmpHeaderSize);
-    BmpHeader(width, height, batch_.data());
-    batchOffset_ = 0;
+    BmpHeader(width, height, batch_.bytes.data());
+    batch_.begin = 0;
+    batch_.end = kBmpHeaderSize;
+    batch_.offset = 0;
+    lastOffset_ = 0;
+    if (large) {
+        try {
+            writer_ = std::thread([this] { WriterLoop(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: every batch is written as it is handed over.
+        }
+    }
     return kOk;
 }
 
 Status BmpFile::PutRow(std::uint32_t y) {
     if (!file_.ok() || y >= height_) return kCannotWrite;
     const std::uint64_t offset = kBmpHeaderSize + std::uint64_t{height_ - 1 - y} * stride_;
-    if (offset != batchOffset_ + batch_.size() || batch_.size() + row_.size() > batch_.capacity()) {
+    const std::size_t n = row_.size();
+    Batch& b = batch_;
+    std::size_t at = 0;  // where the row goes in the batch
+    if (b.size() != 0 && offset == b.offset + b.size() && b.end + n <= b.bytes.size()) {
+        at = b.end;  // the row after the batch
+        b.end += n;
+    } else if (b.size() != 0 && offset + n == b.offset && b.begin >= n) {
+        b.begin -= n;  // the row before it
+        at = b.begin;
+        b.offset = offset;
+    } else {
         if (!Flush()) return Fail();
-        batchOffset_ = offset;
+        // A batch of rows at falling offsets fills its room from the end.
+        const bool falling = offset < lastOffset_;
+        b.begin = falling ? b.bytes.size() - n : 0;
+        b.end = b.begin + n;
+        b.offset = offset;
+        at = b.begin;
     }
-    batch_.insert(batch_.end(), row_.begin(), row_.end());
+    std::memcpy(b.bytes.data() + at, row_.data(), n);
+    lastOffset_ = offset;
     ++rowsPut_;
     return kOk;
 }
@@ -116,8 +200,9 @@ Status BmpFile::Commit() {
         Discard();
         return kUnreadable;
     }
-    const bool flushed = Flush();
-    if (!flushed && error_ == 0) error_ = errno != 0 ? errno : EIO;
+    const bool flushed = Flush() && Drain();
+    StopWriter();
+    if (!flushed && error_ == 0) error_ = writeError_ != 0 ? writeError_ : EIO;
     errno = 0;
     const bool closed = file_.Close();
     if (!flushed || !closed || !MoveOver(temporary_, path_)) {

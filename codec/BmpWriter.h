@@ -2,8 +2,11 @@
 // bottom-up rows padded to 4 bytes), written row by row as the decoder delivers them.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codec/Codec.h"
@@ -26,7 +29,10 @@ void BmpHeader(std::uint32_t width, std::uint32_t height, std::uint8_t out[kBmpH
 // name, never through a link), which Commit puts in place in one step. A file already at
 // the path (even one hard-linked elsewhere, or a link's target) is never written into, a
 // link at the path is replaced itself, and a failed or abandoned conversion leaves the
-// path as it was. Rows that follow each other in the file are written in batches.
+// path as it was. Rows that follow each other in the file, in either order (a decoder
+// that gives the top row first puts them at falling offsets), are written in batches, one
+// call a batch; for a large bitmap the batches are written by a thread of the bitmap's
+// own while the decoder makes the next rows.
 class BmpFile : public ImageSink {
 public:
     explicit BmpFile(std::string path);
@@ -45,21 +51,43 @@ public:
     int error() const { return error_; }
 
 private:
+    // Bytes bound for one stretch of the file, gathered in a buffer of fixed room from
+    // either end.
+    struct Batch {
+        std::vector<std::uint8_t> bytes;
+        std::size_t begin = 0, end = 0;  // the part of `bytes` in use
+        std::uint64_t offset = 0;        // where bytes[begin] goes in the file
+        std::size_t size() const { return end - begin; }
+    };
+
     Status Fail();
     void Discard();
-    bool Flush();
+    bool Flush();             // hands the batch over to be written
+    bool Drain();             // waits until every batch handed over is written
+    void StopWriter();        // waits for the writer's thread to end
+    int Write(Batch& batch);  // writes the batch and empties it; errno of a failure, or 0
+    void WriterLoop();
 
     std::string path_;
     std::string temporary_;
     OutFile file_;
     std::vector<std::uint8_t> row_;
-    std::vector<std::uint8_t> batch_;  // rows that follow each other, not yet written
-    std::uint64_t batchOffset_ = 0;    // where the batch goes in the file
+    Batch batch_;  // rows that follow each other, not yet handed over
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     std::uint64_t stride_ = 0;
     std::uint32_t rowsPut_ = 0;
+    std::uint64_t lastOffset_ = 0;  // where the last row put went
     int error_ = 0;
+
+    // The writer: one batch at a time handed over to it, guarded by mutex_.
+    std::thread writer_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Batch handed_;
+    bool busy_ = false;   // handed_ waits or is being written
+    bool stop_ = false;   // the writer ends once nothing is handed over
+    int writeError_ = 0;  // the writer's errno of its first failure
 };
 
 }  // namespace pt::codec

@@ -45,8 +45,9 @@ Status CheckPicture(PictureFormat format, ByteReader& in);
 // What of a PNG's pixel data the check proves.
 enum class PngData {
     kInflated,         // as above: every reader that fills in damaged data relies on it
-    kLeftToTheDecoder  // all but the inflation, for a decoder that fails on damaged data
-                       // itself (PngDecoder.h); the bounds are checked all the same
+    kLeftToTheDecoder  // all but the inflation and the data chunks' checksums, for a decoder
+                       // that fails on damaged data and checksums itself (PngDecoder.h); the
+                       // bounds are checked all the same
 };
 
 // What of a GIF's first image the check proves.

@@ -238,6 +238,17 @@ Status PngComplete(ByteReader& in, PngCheck check) {
         }
         if (!chunk.Is("IHDR") && !chunk.Is("PLTE") && !chunk.Is("IDAT") && !chunk.Is("IEND"))
             return kUnreadable;
+        std::uint8_t stored[4];
+        if (check != PngCheck::kWhole && chunk.Is("IDAT")) {
+            // The decoder that proves the data checks its chunks' checksums as it reads
+            // them: the data is not read twice.
+            if (!in.Skip(chunk.length) || !in.Read(stored, 4)) return kUnreadable;
+            std::uint8_t h[8];
+            std::memcpy(h, &chunk.length, 4);
+            std::memcpy(h + 4, stored, 4);
+            key = Mix(key, h, sizeof h);
+            continue;
+        }
         uLong crc = crc32(crc32(0, nullptr, 0), chunk.type, 4);
         for (std::uint32_t left = chunk.length; left > 0;) {
             const std::size_t n = std::min<std::size_t>(left, buffer.size());
@@ -245,7 +256,6 @@ Status PngComplete(ByteReader& in, PngCheck check) {
             crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
             left -= static_cast<std::uint32_t>(n);
         }
-        std::uint8_t stored[4];
         if (!in.Read(stored, 4) || U32BE(stored) != crc) return kUnreadable;
         if (chunk.Is("IHDR")) {
             if (Status s = PngLayoutOf(buffer.data(), layout); s != kOk) return s;

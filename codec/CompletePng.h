@@ -15,10 +15,11 @@ namespace pt::codec {
 // The outcome of an inflation is kept for the process, as is a decoder's verdict of damage.
 enum class PngCheck {
     kWhole,                // all of the above
-    kStructure,            // all but the inflation, for a decoder that proves the data itself
+    kStructure,            // all but the inflation and the data chunks' checksums, for a
+                           // decoder that proves the data and checks those itself
                            // (PngDecoder.h); a verdict kept for the same picture still counts
-    kDamagedByItsDecoder,  // the structure read, and the decoder's verdict of damaged data
-                           // kept for the same picture, which is then kDamaged
+    kDamagedByItsDecoder,  // the structure read (as kStructure), and the decoder's verdict of
+                           // damaged data kept for the same picture, which is then kDamaged
 };
 Status PngComplete(ByteReader& in, PngCheck check = PngCheck::kWhole);
 

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -27,6 +28,20 @@ std::uint8_t Over(unsigned c, unsigned alpha) {
     return static_cast<std::uint8_t>((c * alpha + 127) / 255);
 }
 
+// A sample of 16 bits as one of 8, rounded to the nearest, as the other reader of PNG
+// rounds it.
+inline unsigned Byte(unsigned c) {
+    const unsigned t = c + 128;
+    return (t - (t >> 8)) >> 8;
+}
+
+// A sample of 16 bits laid over black at its alpha of 16 bits, rounded as the other
+// reader of PNG rounds it before it is made a byte.
+inline unsigned Over16(unsigned c, unsigned alpha) {
+    const std::uint32_t t = c * alpha;
+    return static_cast<unsigned>((t + (t >> 16) + 0x8000u) >> 16);
+}
+
 // One row of the decoded pixels (blue, green, red and, with `alpha`, alpha) into the
 // sink's row.
 void PutPixels(const std::uint8_t* src, std::uint32_t width, bool alpha, std::uint8_t* dst) {
@@ -38,6 +53,24 @@ void PutPixels(const std::uint8_t* src, std::uint32_t width, bool alpha, std::ui
         dst[0] = Over(src[0], src[3]);
         dst[1] = Over(src[1], src[3]);
         dst[2] = Over(src[2], src[3]);
+    }
+}
+
+// The same for samples of 16 bits (in the machine's byte order).
+void PutPixels16(const std::uint8_t* bytes, std::uint32_t width, bool alpha, std::uint8_t* dst) {
+    const auto* src = reinterpret_cast<const std::uint16_t*>(bytes);
+    if (!alpha) {
+        for (std::uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
+            dst[0] = static_cast<std::uint8_t>(Byte(src[0]));
+            dst[1] = static_cast<std::uint8_t>(Byte(src[1]));
+            dst[2] = static_cast<std::uint8_t>(Byte(src[2]));
+        }
+        return;
+    }
+    for (std::uint32_t x = 0; x < width; ++x, src += 4, dst += 3) {
+        dst[0] = static_cast<std::uint8_t>(Byte(Over16(src[0], src[3])));
+        dst[1] = static_cast<std::uint8_t>(Byte(Over16(src[1], src[3])));
+        dst[2] = static_cast<std::uint8_t>(Byte(Over16(src[2], src[3])));
     }
 }
 
@@ -82,20 +115,22 @@ Status Decoder::Decode(std::FILE* file) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png_, info_, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-    if (depth > 8) return kUnsupported;
     if (Status s = CheckDimensions(width, height); s != kOk) return s;
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png_);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png_);
     if (png_get_valid(png_, info_, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png_);
     if (!(colour & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png_);
     png_set_bgr(png_);
+    const bool wide = depth == 16;
+    if (wide && std::endian::native == std::endian::little) png_set_swap(png_);
     const int passes = png_set_interlace_handling(png_);
     png_read_update_info(png_, info_);
     const int channels = png_get_channels(png_, info_);
     if (channels != 3 && channels != 4) return kUnreadable;
     const bool alpha = channels == 4;
     const std::size_t rowBytes = png_get_rowbytes(png_, info_);
-    if (rowBytes != std::size_t{width} * static_cast<std::size_t>(channels)) return kUnreadable;
+    if (rowBytes != std::size_t{width} * static_cast<std::size_t>(channels) * (wide ? 2 : 1))
+        return kUnreadable;
 
     if (Status s = out_.Begin(width, height); s != kOk) return s;
     failure_ = kDamaged;  // from here on libpng fails only on the pixel data
@@ -112,7 +147,7 @@ Status Decoder::Decode(std::FILE* file) {
     for (png_uint_32 y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels_.data() + (passes > 1 ? y * rowBytes : 0);
         if (passes == 1) png_read_row(png_, pixels_.data(), nullptr);
-        PutPixels(row, width, alpha, out_.Row());
+        (wide ? PutPixels16 : PutPixels)(row, width, alpha, out_.Row());
         if (Status s = out_.PutRow(y); s != kOk) return s;
     }
     // The rest of the compressed data and its checksum, up to the end chunk.

@@ -2,7 +2,8 @@
 // pixels as the Linux build's other reader of PNG gives them: no gamma or colour
 // conversion, palette and grey expanded, transparency (alpha, or the transparent colour)
 // laid over black. Rows are streamed; an interlaced picture is decoded whole first, at
-// three or four bytes a pixel, as its passes each fill every row.
+// three or four bytes a pixel (six or eight at 16 bits a sample), as its passes each fill
+// every row. Samples of 16 bits are rounded to bytes as that other reader rounds them.
 #pragma once
 
 #include <cstdio>
@@ -17,8 +18,8 @@ namespace pt::codec {
 // know that it must, the file cut short; the end chunk is read before kOk. Bytes after the
 // end of the compressed stream are passed over, as the completeness check does. Run the
 // completeness check (Complete.h) first, for the bounds, which libpng does not keep. kOk;
-// kUnreadable (damaged); kUnsupported for 16 bits a sample, before Begin, so that another reader
-// may take it; kTooLarge (over the pixel limit, or out of memory); or what the sink returned.
+// kUnreadable (damaged); kTooLarge (over the pixel limit, or out of memory); or what the sink
+// returned.
 Status DecodePng(std::FILE* file, ImageSink& out);
 
 }  // namespace pt::codec

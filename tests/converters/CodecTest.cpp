@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codec/BmpWriter.h"
@@ -229,10 +232,12 @@ TEST_F(BmpFileTest, TheOldFileStaysUntilTheNewOneIsCompleteAndThenIsReplaced) {
 }
 
 TEST_F(BmpFileTest, RowsInEitherOrderLandInTheirPlacesAcrossBatches) {
-    // 2,000 pixels wide: 6,000 bytes a row, so 100 rows fill more than one batch.
-    constexpr std::uint32_t kWidth = 2000, kHeight = 100;
-    for (bool bottomFirst : {false, true}) {
-        SCOPED_TRACE(bottomFirst);
+    // 2,000 pixels wide: 6,000 bytes a row, so 100 rows fill more than one batch; 400 rows
+    // make a bitmap that a thread of its own writes.
+    constexpr std::uint32_t kWidth = 2000;
+    for (const auto& [bottomFirst, kHeight] : {std::pair{false, 100u}, std::pair{true, 100u},
+                                               std::pair{false, 400u}, std::pair{true, 400u}}) {
+        SCOPED_TRACE(::testing::Message() << bottomFirst << " " << kHeight);
         BmpFile bmp(path);
         ASSERT_EQ(bmp.Begin(kWidth, kHeight), kOk);
         for (std::uint32_t i = 0; i < kHeight; ++i) {
@@ -245,13 +250,38 @@ TEST_F(BmpFileTest, RowsInEitherOrderLandInTheirPlacesAcrossBatches) {
         ASSERT_EQ(b.size(), 54 + kHeight * kWidth * 3);
         for (std::uint32_t y = 0; y < kHeight; ++y) {
             const std::size_t row = 54 + std::size_t{kHeight - 1 - y} * kWidth * 3;
-            ASSERT_EQ(b[row], y);
-            ASSERT_EQ(b[row + kWidth * 3 - 1], y);
+            ASSERT_EQ(b[row], static_cast<std::uint8_t>(y));
+            ASSERT_EQ(b[row + kWidth * 3 - 1], static_cast<std::uint8_t>(y));
         }
     }
 }
 
 #ifndef _WIN32
+// A file system that takes no more half-way (the file size limit here, as a full disk
+// would) fails the bitmap, whichever of its writers meets it, and leaves the old one and
+// no temporary file.
+TEST_F(BmpFileTest, AWriteThatFailsHalfWayKeepsTheOldBitmapAndLeavesNoTemporaryFile) {
+    for (const std::uint32_t height : {40u, 400u}) {
+        SCOPED_TRACE(height);
+        std::ofstream(path) << "the previous bitmap";
+        auto writeHalfWay = [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1 << 17, 1 << 17};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            BmpFile bmp(path);
+            if (bmp.Begin(2000, height) != kOk) std::_Exit(2);
+            Status s = kOk;
+            for (std::uint32_t y = 0; y < height && s == kOk; ++y) s = bmp.PutRow(y);
+            if (s == kOk) s = bmp.Commit();
+            std::_Exit(s == kCannotWrite && bmp.error() == EFBIG ? 0 : 1);
+        };
+        EXPECT_EXIT(writeHalfWay(), ::testing::ExitedWithCode(0), "");
+        const Bytes kept = Content();
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous bitmap");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
+}
+
 TEST_F(BmpFileTest, ALinkInTheBitmapsPlaceIsReplacedItselfNeverFollowed) {
     const std::string outside = dir.At("elsewhere/file");
     fs::create_directories(dir.At("elsewhere"));

@@ -251,7 +251,12 @@ TEST_F(ConverterTest, QtReadFormats) {
 // transparency (laid over black).
 TEST_F(ConverterTest, PngPixelsAreThoseOfTheStandardLoaderInEveryVariant) {
     const std::string& d = References().path();
-    ASSERT_TRUE(Shell(d, "gm convert -size 67x45 gradient:white-black -depth 8 PGM:mask.pgm"));
+    // Samples of 16 bits that are not bytes widened (every low byte), for the rounding.
+    ASSERT_TRUE(Shell(d,
+                      "gm convert -size 67x45 gradient:white-black -depth 8 PGM:mask.pgm"
+                      " && gm convert -size 67x45 gradient:white-black -depth 16 PGM:mask16.pgm"
+                      " && gm convert -size 67x45 gradient:red-blue -fill yellow"
+                      " -draw 'rectangle 3,3 20,12' -depth 16 PPM:ref16.ppm"));
     struct Png {
         const char* name;
         const char* make;  // writes v.png
@@ -269,6 +274,12 @@ TEST_F(ConverterTest, PngPixelsAreThoseOfTheStandardLoaderInEveryVariant) {
         {"rgb, a transparent colour", "pnmtopng -transparent =yellow ref.ppm"},
         {"rgb and alpha", "pnmtopng -alpha=mask.pgm ref.ppm"},
         {"rgb and alpha, 16 bits", "pamdepth 65535 ref.ppm | pnmtopng -alpha=mask.pgm"},
+        {"grey 16 bits, every low byte", "ppmtopgm ref16.ppm | pnmtopng"},
+        {"grey and alpha 16 bits, every low byte",
+         "ppmtopgm ref16.ppm | pnmtopng -alpha=mask16.pgm"},
+        {"rgb 16 bits, every low byte", "pnmtopng ref16.ppm"},
+        {"rgb and alpha 16 bits, every low byte", "pnmtopng -alpha=mask16.pgm ref16.ppm"},
+        {"rgb and alpha 16 bits interlaced", "pnmtopng -interlace -alpha=mask16.pgm ref16.ppm"},
         {"palette 2 bits", "pnmtopng q4.ppm"},
         {"palette 4 bits", "pnmtopng q16.ppm"},
         {"palette 8 bits", "pnmtopng q200.ppm"},
@@ -292,6 +303,27 @@ TEST_F(ConverterTest, PngPixelsAreThoseOfTheStandardLoaderInEveryVariant) {
         EXPECT_EQ(got->height, expected->height);
         EXPECT_TRUE(got->px == expected->px) << "max " << Compare(*got, *expected).max;
     }
+
+    // The transparent colour of a picture of 16 bits a sample: Qt's reader makes other
+    // colours partly transparent too, so the pixels are those of the same picture without
+    // it, the transparent colour black.
+    ASSERT_TRUE(Shell(d,
+                      "pnmtopng ref16.ppm > opaque.png"
+                      " && pnmtopng -transparent =yellow ref16.ppm > keyed.png"));
+    ASSERT_EQ(Convert(converters.autoconv, d + "/opaque.png", d + "/opaque.bmp"), 0);
+    ASSERT_EQ(Convert(converters.autoconv, d + "/keyed.png", d + "/keyed.bmp"), 0);
+    const auto opaque = ReadBmp24(d + "/opaque.bmp"), keyed = ReadBmp24(d + "/keyed.bmp");
+    ASSERT_TRUE(opaque && keyed);
+    Rgb expected = *opaque;
+    int keyedPixels = 0;
+    for (std::size_t i = 0; i < expected.px.size(); i += 3) {
+        if (expected.px[i] == 255 && expected.px[i + 1] == 255 && expected.px[i + 2] == 0) {
+            expected.px[i] = expected.px[i + 1] = 0;
+            ++keyedPixels;
+        }
+    }
+    EXPECT_EQ(keyedPixels, 18 * 10);
+    EXPECT_TRUE(keyed->px == expected.px) << "max " << Compare(*keyed, expected).max;
 }
 
 TEST_F(ConverterTest, GifVariants) {

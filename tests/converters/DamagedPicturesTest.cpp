@@ -64,17 +64,17 @@ class DamagedPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new TempFolder;
-        ASSERT_TRUE(
-            Shell(dir->path(),
-                  "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
-                  " && gm convert ref.ppm -colors 64 r.gif && gm convert ref.ppm r.png"
-                  " && gm convert ref.ppm -interlace Line ri.png"
-                  " && gm convert ref.ppm -resize '5x3!' -colors 4 -interlace Line rip.png"
-                  " && gm convert ref.ppm BMP3:r.bmp && gm convert ref.ppm -compress LZW r.tif"
-                  " && gm convert ref.ppm -colors 200 PCX:r8.pcx && gm convert ref.ppm r.jpg"
-                  " && gm convert ref.ppm -resize '768x512!' PCD:r.pcd"
-                  " && for s in 16 32; do gm convert ref.ppm -resize ${s}x${s}! -colors 16"
-                  " i$s.ppm; done && ppmtowinicon i16.ppm i32.ppm > r.ico"));
+        ASSERT_TRUE(Shell(
+            dir->path(),
+            "gm convert -size 40x30 gradient:red-blue +noise Uniform -depth 8 PPM:ref.ppm"
+            " && gm convert ref.ppm -colors 64 r.gif && gm convert ref.ppm r.png"
+            " && gm convert ref.ppm -interlace Line ri.png && gm convert ref.ppm -depth 16 r16.png"
+            " && gm convert ref.ppm -resize '5x3!' -colors 4 -interlace Line rip.png"
+            " && gm convert ref.ppm BMP3:r.bmp && gm convert ref.ppm -compress LZW r.tif"
+            " && gm convert ref.ppm -colors 200 PCX:r8.pcx && gm convert ref.ppm r.jpg"
+            " && gm convert ref.ppm -resize '768x512!' PCD:r.pcd"
+            " && for s in 16 32; do gm convert ref.ppm -resize ${s}x${s}! -colors 16"
+            " i$s.ppm; done && ppmtowinicon i16.ppm i32.ppm > r.ico"));
         WriteBytes(dir->At("p.jpg"), ProgressiveJpeg({64, 48, 10}));
         WriteBytes(dir->At("x.jpg"), WithExtraneousBytes(ReadBytes(dir->At("r.jpg"))));
         WriteBytes(dir->At("rp.ico"), IconOf(ReadBytes(dir->At("r.png")), 40, 30));
@@ -191,16 +191,20 @@ TEST_F(DamagedPictures, EveryLoaderRefusesAPictureCutShortOrHostile) {
 // (kDamaged, so that no other loader is tried), and says so at once the next time, as the
 // verdict is kept for the picture.
 TEST_F(DamagedPictures, PngDataThatTheDecoderFindsDamagedIsSaidToBeDamaged) {
-    const Bytes png = ReadBytes(dir->At("r.png"));
+    const Bytes png = ReadBytes(dir->At("r.png")), png16 = ReadBytes(dir->At("r16.png"));
     const struct {
         const char* name;
         Bytes file;
     } cases[] = {
         {"the stream's checksum broken", DamagePng(png, PngDamage::kStreamChecksum)},
+        {"the last data chunk's checksum broken", DamagePng(png, PngDamage::kChunkChecksum)},
         {"a filter type that is not one", DamagePng(png, PngDamage::kFilterType)},
         {"the last row missing", DamagePng(png, PngDamage::kRowMissing)},
         {"the stream not ended", DamagePng(png, PngDamage::kStreamUnended)},
         {"a row more than the header says", Png(40, 30, 500, 1)},
+        {"16 bits a sample, the stream's checksum broken",
+         DamagePng(png16, PngDamage::kStreamChecksum)},
+        {"16 bits a sample, the last row missing", DamagePng(png16, PngDamage::kRowMissing)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
