@@ -5,10 +5,17 @@
 
 #include "changer/Prefetch.h"
 #include "shared/RuntimeError.h"
+#include "shared/Text.h"
 
 namespace pt {
 
 namespace {
+
+// Listed paths i and j, alike in their hash, are the same text.
+bool SamePathIn(const PathList& paths, std::size_t i, std::size_t j) {
+    return paths.FolderOf(i) == paths.FolderOf(j) ? paths.Name(i) == paths.Name(j)
+                                                  : paths.Is(i, paths.Path(j));
+}
 
 // The end of the line that starts at `at`: the offset of its line feed, or the text's end.
 std::size_t LineEnd(std::string_view text, std::size_t at) {
@@ -18,8 +25,25 @@ std::size_t LineEnd(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+std::uint64_t HistoryIndex::FolderHash(std::string_view folder) {
+    return std::hash<std::string_view>()(folder);
+}
+
+std::uint64_t HistoryIndex::PathHash(std::uint64_t folderHash, std::string_view name) {
+    // Folded and mixed, so that both halves spread over the slots and the tags.
+    std::uint64_t h = folderHash * 0x9E3779B97F4A7C15ull + std::hash<std::string_view>()(name);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
 std::uint64_t HistoryIndex::HashOf(std::string_view path) {
-    return std::hash<std::string_view>()(path);
+    // Split as the list splits it: at the last separator.
+    const std::size_t sep = path.rfind(kSep);
+    if (sep == std::string_view::npos) return PathHash(kNoFolder, path);
+    return PathHash(FolderHash(path.substr(0, sep)), path.substr(sep + 1));
 }
 
 HistoryIndex::HistoryIndex(const PathList& paths) : paths_(paths), found_(paths.size()) {
@@ -27,10 +51,15 @@ HistoryIndex::HistoryIndex(const PathList& paths) : paths_(paths), found_(paths.
     std::size_t capacity = 16;
     while (capacity < paths.size() * 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
+    // Each folder's text is hashed once for all its paths.
+    std::vector<std::uint64_t> folderHashes(paths.Folders() + 1, kNoFolder);
+    for (std::uint32_t k = 1; k < folderHashes.size(); ++k) {
+        folderHashes[k] = FolderHash(paths.Folder(k));
+    }
 
     // A path goes in once its slot has been fetched.
-    auto hashAndFetch = [this](std::size_t i) {
-        const std::uint64_t hash = HashOf(paths_[i]);
+    auto hashAndFetch = [this, &folderHashes](std::size_t i) {
+        const std::uint64_t hash = PathHash(folderHashes[paths_.FolderOf(i)], paths_.Name(i));
         Prefetch(&slots_[Home(hash)]);
         return hash;
     };
@@ -45,7 +74,7 @@ HistoryIndex::HistoryIndex(const PathList& paths) : paths_(paths), found_(paths.
                 s = {static_cast<std::uint32_t>(i + 1), tag};
                 break;
             }
-            if (s.tag == tag && paths_[s.path1 - 1] == paths_[i]) {
+            if (s.tag == tag && SamePathIn(paths_, s.path1 - 1, i)) {
                 repeated_.push_back({i, s.path1 - 1});
                 break;
             }
@@ -73,10 +102,7 @@ void HistoryIndex::FetchBounds(Waiting& w) const {
 }
 
 void HistoryIndex::FetchPath(const Waiting& w) const {
-    if (w.candidate1 == 0) return;
-    const std::string_view path = paths_[w.candidate1 - 1];
-    Prefetch(path.data());
-    Prefetch(path.data() + path.size());
+    if (w.candidate1 != 0) paths_.FetchPath(w.candidate1 - 1);
 }
 
 void HistoryIndex::Take(const Waiting& w) {
@@ -86,7 +112,7 @@ void HistoryIndex::Take(const Waiting& w) {
     for (std::size_t at = Home(w.hash);; at = (at + 1) & mask) {
         const Slot& s = slots_[at];
         if (s.path1 == 0) return;  // not a listed path
-        if (s.tag != tag || paths_[s.path1 - 1] != path) continue;
+        if (s.tag != tag || !paths_.Is(s.path1 - 1, path)) continue;
         Found& f = found_[s.path1 - 1];
         if (f.at1 != 0) return;  // an earlier line has the path: it counts
         if (stamps_.size() + w.stampLength >= UINT32_MAX) throw RuntimeError(kOutOfMemory);
@@ -97,7 +123,12 @@ void HistoryIndex::Take(const Waiting& w) {
     }
 }
 
+void HistoryIndex::EndReading() {
+    std::vector<Slot>().swap(slots_);
+}
+
 void HistoryIndex::Read(std::string_view lines) {
+    if (slots_.empty()) throw RuntimeError(kInvalidArgument);
     // Each line that counts waits kAhead - 1 lines for its lookup: its slot is fetched as
     // it is parsed, where the slot's path is kept kBounds lines later, and that path
     // kPath lines later.

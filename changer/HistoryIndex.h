@@ -28,6 +28,9 @@ public:
     // invalid-argument error for a line without a TAB (an empty line included), wherever
     // it stands.
     void Read(std::string_view lines);
+    // Ends the reading: the index of the paths is freed, so that what comes next can use
+    // its memory; the stamps found stay. Read raises the invalid-argument error after it.
+    void EndReading();
 
     // The stamp of path i (from 0): the text after the TAB of its first line, or empty
     // text where no line has the path.
@@ -60,6 +63,11 @@ private:
     };
     static constexpr std::size_t kAhead = 16;
 
+    // A path's hash, made of its folder part's hash (kNoFolder where it has no
+    // separator) and its name, as the list splits it.
+    static constexpr std::uint64_t kNoFolder = 0x2545F4914F6CDD1Dull;
+    static std::uint64_t FolderHash(std::string_view folder);
+    static std::uint64_t PathHash(std::uint64_t folderHash, std::string_view name);
     static std::uint64_t HashOf(std::string_view path);
     std::size_t Home(std::uint64_t hash) const { return hash & (slots_.size() - 1); }
     // The lookup's steps: the slot is fetched, then where its path is kept and its stamp

@@ -45,7 +45,7 @@ void Recursive::AddListedFile(std::string_view path) {
 std::string Recursive::NextListedFile() {
     ++cursor_;
     if (cursor_ > Count()) return {};
-    return std::string(fileList_[static_cast<std::size_t>(cursor_ - 1)]);
+    return fileList_.Path(static_cast<std::size_t>(cursor_ - 1));
 }
 
 std::string Recursive::ScanFolder(const std::string& folder) {

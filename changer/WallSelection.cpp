@@ -36,12 +36,13 @@ std::vector<std::string> Wall::SelectPictures(const std::vector<ScreenRect>& mon
         const PathList& listed = ReadListedPaths(count);
         HistoryIndex history(listed);
         ReadHistory(historyPath, history);
+        history.EndReading();
         std::vector<PictureRow> table = JoinWithHistory(listed, history);
         Shuffle(table);
         const std::vector<std::size_t> picks = monitors.size() <= 1
                                                    ? std::vector<std::size_t>{OldestRow(table)}
                                                    : RowsForMonitors(table, listed, monitors);
-        for (std::size_t row : picks) result.emplace_back(listed[table[row].path]);
+        for (std::size_t row : picks) result.push_back(listed.Path(table[row].path));
         const std::string now = FormatStamp(s_.clock.Now());
         for (std::size_t row : picks) {
             table[row] = {now.data(), static_cast<std::uint32_t>(now.size()), table[row].path};
@@ -96,7 +97,7 @@ std::vector<std::size_t> Wall::RowsForMonitors(const std::vector<PictureRow>& ta
         std::size_t pick = free[0];
         if (s_.monitorPictures != nullptr) {
             for (std::size_t i = 0; i < looked; ++i) {
-                if (ShapeFits(s_.monitorPictures->ShapeOf(std::string(paths[table[free[i]].path])),
+                if (ShapeFits(s_.monitorPictures->ShapeOf(paths.Path(table[free[i]].path)),
                               monitor)) {
                     pick = free[i];
                     break;
@@ -186,9 +187,7 @@ TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathLis
     // in two steps, where the path is kept and then the path and the stamp themselves.
     auto fetchBounds = [&table, &paths](std::size_t row) { paths.FetchBounds(table[row].path); };
     auto fetchText = [&table, &paths](std::size_t row) {
-        const std::string_view path = paths[table[row].path];
-        Prefetch(path.data());
-        Prefetch(path.data() + path.size());  // a path can span two cache lines
+        paths.FetchPath(table[row].path);
         Prefetch(table[row].stamp);
     };
     return [&table, &paths, row = std::size_t(0), piece = std::string(),
@@ -199,16 +198,14 @@ TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathLis
         for (; row < table.size(); ++row) {
             bounds.At(row);
             text.At(row);
-            const std::string_view path = paths[table[row].path];
+            const std::size_t path = table[row].path;
             const std::string_view stamp = table[row].Stamp();
-            const std::size_t length = path.size() + 1 + stamp.size() + 2;
+            const std::size_t length = paths.Length(path) + 1 + stamp.size() + 2;
             if (used + length > piece.size()) {
                 if (used > 0) break;
                 piece.resize(length);  // a line longer than a piece is a piece
             }
-            char* at = piece.data() + used;
-            std::memcpy(at, path.data(), path.size());
-            at += path.size();
+            char* at = paths.CopyTo(path, piece.data() + used);
             *at++ = '\t';
             std::memcpy(at, stamp.data(), stamp.size());
             at += stamp.size();

@@ -38,6 +38,12 @@ void ReadInPieces(HistoryIndex& index, std::string_view text, Cut cut) {
     if (start < text.size()) index.Read(text.substr(start));
 }
 
+// Picture n's path: in one of two folders, at the root, or with no folder part.
+std::string PathOf(int n, const char* extension = ".jpg") {
+    static const char* kFolders[] = {"/p/", "/q/r/", "/", ""};
+    return kFolders[n % 4] + std::to_string(n) + extension;
+}
+
 TEST(HistoryIndex, AnswersExactlyAsTheLinearSearchOnRandomHistoriesReadInPieces) {
     Random random;
     auto pick = [&](int n) { return static_cast<int>(random.Next() * n); };
@@ -46,8 +52,7 @@ TEST(HistoryIndex, AnswersExactlyAsTheLinearSearchOnRandomHistoriesReadInPieces)
         const int count = 1 + pick(300);
         for (int i = 0; i < count; ++i) {
             const int kind = pick(40);
-            const std::string path =
-                "/p/" + std::to_string(pick(200)) + (pick(2) ? ".jpg" : ".JPG");
+            const std::string path = PathOf(pick(200), pick(2) ? ".jpg" : ".JPG");
             if (kind == 0 && round % 2) {
                 lines.push_back("\t20200101000000");  // an end marker
             } else if (kind == 1) {
@@ -60,14 +65,16 @@ TEST(HistoryIndex, AnswersExactlyAsTheLinearSearchOnRandomHistoriesReadInPieces)
         std::string text;
         for (const std::string& l : lines) text += l + (pick(4) ? "\r\n" : "\n");
 
-        // The listed paths, some of them twice, an empty one and one with a TAB.
+        // The listed paths, their folders coming and going, some of them twice, an empty
+        // one and one with a TAB.
         std::vector<std::string> probes;
-        for (int i = 0; i < 200; ++i) probes.push_back("/p/" + std::to_string(i) + ".jpg");
-        probes.push_back("/p/1.JPG");
-        probes.push_back("/p/7.jpg");
+        for (int i = 0; i < 200; ++i) probes.push_back(PathOf(i));
+        probes.push_back(PathOf(1, ".JPG"));
+        probes.push_back(PathOf(7));
+        probes.push_back(PathOf(6));
         probes.push_back("");
-        probes.push_back("/p/3.jpg\t2");
-        PathList listed;
+        probes.push_back(PathOf(3, ".jpg\t2"));
+        PathList listed(round % 2 ? 32 : 5);
         for (const std::string& p : probes) listed.Add(p);
 
         HistoryIndex index(listed);
@@ -89,6 +96,18 @@ TEST(HistoryIndex, ALineWithoutTabIsRejectedWhereverItStands) {
                   kInvalidArgument)
             << text;
     }
+}
+
+TEST(HistoryIndex, TheStampsStayOnceTheReadingHasEnded) {
+    PathList listed;
+    listed.Add("/a/b");
+    listed.Add("/a/c");
+    HistoryIndex index(listed);
+    index.Read("/a/c\t2\r\n/a/b\t1\r\n");
+    index.EndReading();
+    EXPECT_EQ(index.StampOf(0), "1");
+    EXPECT_EQ(index.StampOf(1), "2");
+    EXPECT_EQ(ErrorOf([&] { index.Read("/a/b\t3\r\n"); }), kInvalidArgument);
 }
 
 TEST(HistoryIndex, WithoutHistoryNoPathHasAStamp) {

@@ -130,7 +130,7 @@ TEST_F(ScannerTest, TheWholeListIsSeenInListOrderWithoutMovingTheReadBack) {
     ASSERT_EQ(scanner.ScanFolder(P("/pics")), "3");
     const PathList& list = scanner.ListedFiles();
     std::vector<std::string> seen;
-    for (std::size_t i = 0; i < list.size(); ++i) seen.emplace_back(list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i) seen.push_back(list.Path(i));
     EXPECT_THAT(seen, ElementsAre(P("/pics/x.png"), P("/pics/y.jpg"), P("/pics/S/z.bmp")));
     EXPECT_EQ(scanner.ScanFolder(""), P("/pics/x.png"));
     scanner.ResetFileList();
