@@ -17,8 +17,9 @@
 // in them (strace slows each call a little; the timed rounds run without it).
 //
 //   change_bench [RUNS] [jpeg|png|progressive|gif|tiff|bmp...] [--centred|--tiled|--stretched]
+//                [--changer PATH]
 //   (default 5 rounds, every picture and placement; pictures are made once in the current
-//   folder)
+//   folder; --changer: another build's Paneltrove, with its converters beside it, to compare)
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,9 +220,14 @@ int main(int argc, char** argv) {
     int runs = 5;
     std::vector<const Picture*> pictures;
     std::vector<const Placement*> placements;
+    std::string changerBinary = PT_CHANGER_BINARY;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         bool known = false;
+        if (a == "--changer" && i + 1 < argc) {
+            changerBinary = fs::absolute(argv[++i]).string();
+            continue;
+        }
         for (const Picture& p : kPictures) {
             if (a == p.key) pictures.push_back(&p), known = true;
         }
@@ -230,7 +236,9 @@ int main(int argc, char** argv) {
         }
         if (!known && std::atoi(a.c_str()) > 0) runs = std::atoi(a.c_str()), known = true;
         if (!known) {
-            std::fprintf(stderr, "usage: change_bench [RUNS] [PICTURE...] [PLACEMENT...]\n");
+            std::fprintf(stderr,
+                         "usage: change_bench [RUNS] [PICTURE...] [PLACEMENT...] "
+                         "[--changer PATH]\n");
             return 2;
         }
     }
@@ -270,7 +278,7 @@ int main(int argc, char** argv) {
         sandboxes.emplace_back(here / ("change-tiny-" + tag), here / kTiny, place.tileMode);
         tinyOf.push_back(series.size());
         series.push_back({"changer 16x16 JPEG " + tag,
-                          {PT_CHANGER_BINARY},
+                          {changerBinary},
                           sandboxes.back().Environment(display),
                           {},
                           {}});
@@ -284,7 +292,7 @@ int main(int argc, char** argv) {
             }
             byCase[{static_cast<int>(pl), static_cast<int>(pi)}].push_back(series.size());
             series.push_back(
-                {"changer", {PT_CHANGER_BINARY}, sandboxes.back().Environment(display), {}, {}});
+                {"changer", {changerBinary}, sandboxes.back().Environment(display), {}, {}});
             const std::vector<std::string> peerEnv = sandboxes.back().Environment(display);
             const std::vector<std::vector<std::string>> peers = {
                 {"/usr/bin/feh", place.feh, file.string()},
@@ -312,7 +320,7 @@ int main(int argc, char** argv) {
     // leaves its series (xwallpaper reads no GIF, TIFF or BMP).
     std::vector<bool> reads(series.size(), true);
     for (std::size_t s = 0; s < series.size(); ++s) {
-        const bool changer = series[s].argv[0] == PT_CHANGER_BINARY;
+        const bool changer = series[s].argv[0] == changerBinary;
         const pt::bench::ChildRun run =
             changer ? pt::bench::RunChildOrStop(series[s].argv, &series[s].env)
                     : pt::bench::RunChild(series[s].argv, &series[s].env, true);

@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
         std::printf("making the pictures (once)...\n");
         Shell("gm convert -size 6000x4000 plasma:fractal -quality 90 bench6000x4000.jpg");
     }
-    if (access("bench6000x4000.png", R_OK) != 0)
-        Shell("gm convert bench6000x4000.jpg -depth 8 PNG24:bench6000x4000.png");
+    if (access("bench6000x4000rgb8.png", R_OK) != 0)
+        Shell("gm convert bench6000x4000.jpg -depth 8 PNG24:bench6000x4000rgb8.png");
     if (access("bench6000x4000-turned.jpg", R_OK) != 0) TurnedCopy();
 
     std::vector<Series> jpeg = {
@@ -174,12 +174,12 @@ int main(int argc, char** argv) {
          {}},
     };
     std::vector<Series> png = {
-        {"autoconv", {self, "--autoconv", "bench6000x4000.png", "Paneltrove.bmp"}, {}, {}},
+        {"autoconv", {self, "--autoconv", "bench6000x4000rgb8.png", "Paneltrove.bmp"}, {}, {}},
         {"pngtopnm | ppmtobmp",
-         {"/bin/sh", "-c", "pngtopnm bench6000x4000.png | ppmtobmp > netpbm.bmp 2>/dev/null"},
+         {"/bin/sh", "-c", "pngtopnm bench6000x4000rgb8.png | ppmtobmp > netpbm.bmp 2>/dev/null"},
          {},
          {}},
-        {"gm convert", {"/usr/bin/gm", "convert", "bench6000x4000.png", "BMP3:gm.bmp"}, {}, {}},
+        {"gm convert", {"/usr/bin/gm", "convert", "bench6000x4000rgb8.png", "BMP3:gm.bmp"}, {}, {}},
     };
     for (int i = 0; i < runs; ++i) {
         for (auto* series : {&jpeg, &png}) {

@@ -182,7 +182,7 @@ std::size_t Wall::OldestRow(const std::vector<PictureRow>& table) {
 TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathList& paths) {
     // Pieces of about a megabyte: few writes, and a piece stays in the cache (one write of
     // a whole long text costs several times the writes of its pieces).
-    constexpr std::size_t kPiece = 1 << 20;
+    static constexpr std::size_t kPiece = 1 << 20;
     // Each row's path and stamp stand in places of their own: the rows ahead are fetched
     // in two steps, where the path is kept and then the path and the stamp themselves.
     auto fetchBounds = [&table, &paths](std::size_t row) { paths.FetchBounds(table[row].path); };
@@ -193,7 +193,8 @@ TextPieces Wall::HistoryText(const std::vector<PictureRow>& table, const PathLis
     return [&table, &paths, row = std::size_t(0), piece = std::string(),
             bounds = LookAhead<32, decltype(fetchBounds)>(table.size(), fetchBounds),
             text = LookAhead<16, decltype(fetchText)>(table.size(), fetchText)]() mutable {
-        if (piece.empty()) piece.resize(kPiece);
+        // A short history in a piece of about its size.
+        if (piece.empty()) piece.resize(std::min(kPiece, (table.size() - row) * 256 + 256));
         std::size_t used = 0;
         for (; row < table.size(); ++row) {
             bounds.At(row);

@@ -112,16 +112,6 @@ bool BmpComplete(ByteReader& in) {
     return offset + stride * height <= in.Size();
 }
 
-// Passes over data sub-blocks up to and including their terminator.
-bool SkipSubBlocks(ByteReader& in) {
-    for (;;) {
-        const int n = in.Get();
-        if (n < 0) return false;
-        if (n == 0) return true;
-        if (!in.Skip(static_cast<unsigned>(n))) return false;
-    }
-}
-
 // The LZW codes of an image's data sub-blocks, one at a time.
 class GifCodes {
 public:
@@ -153,7 +143,7 @@ public:
         if (ended_) return true;
         if (!in_.Skip(left_)) return false;
         left_ = 0;
-        return SkipSubBlocks(in_);
+        return SkipGifSubBlocks(in_);
     }
 
 private:
@@ -169,7 +159,7 @@ private:
 // and whether its sub-blocks are whole up to the terminator. Only the length of each
 // code's string is kept, not the string.
 bool GifPixelsComplete(ByteReader& in, unsigned minimumCodeSize, std::uint64_t pixels) {
-    if (minimumCodeSize < 1 || minimumCodeSize > 11) return SkipSubBlocks(in);  // not measured
+    if (minimumCodeSize < 1 || minimumCodeSize > 11) return SkipGifSubBlocks(in);  // not measured
     constexpr unsigned kMaxCodes = 4096;
     static thread_local std::uint32_t length[kMaxCodes];
     const unsigned clear = 1u << minimumCodeSize, end = clear + 1;
@@ -205,7 +195,7 @@ bool GifPixelsComplete(ByteReader& in, unsigned minimumCodeSize, std::uint64_t p
     return codes.Finish();
 }
 
-bool GifComplete(ByteReader& in) {
+bool GifComplete(ByteReader& in, GifData data) {
     std::uint8_t h[13];
     if (!in.Seek(0) || !in.Read(h, sizeof h)) return false;
     auto tableBytes = [](std::uint8_t flags) {
@@ -215,13 +205,14 @@ bool GifComplete(ByteReader& in) {
     for (;;) {
         switch (in.Get()) {
             case 0x21:  // an extension: its label, then its sub-blocks
-                if (in.Get() < 0 || !SkipSubBlocks(in)) return false;
+                if (in.Get() < 0 || !SkipGifSubBlocks(in)) return false;
                 break;
             case 0x2C: {  // the first image: its descriptor, colours, code size and data
                 std::uint8_t d[9];
                 if (!in.Read(d, sizeof d) || !in.Skip(tableBytes(d[8]))) return false;
                 const int codeSize = in.Get();
                 if (codeSize < 0) return false;
+                if (data == GifData::kLeftToTheDecoder) return SkipGifSubBlocks(in);
                 const std::uint64_t pixels = std::uint64_t{U16LE(d + 4)} * U16LE(d + 6);
                 return GifPixelsComplete(in, static_cast<unsigned>(codeSize), pixels);
             }
@@ -382,18 +373,27 @@ Status PcxComplete(ByteReader& in) {
 
 }  // namespace
 
+bool SkipGifSubBlocks(ByteReader& in) {
+    for (;;) {
+        const int n = in.Get();
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!in.Skip(static_cast<unsigned>(n))) return false;
+    }
+}
+
 Status CheckPicture(PictureFormat format, ByteReader& in) {
     return CheckPicture(format, in, PngData::kInflated);
 }
 
-Status CheckPicture(PictureFormat format, ByteReader& in, PngData png) {
+Status CheckPicture(PictureFormat format, ByteReader& in, PngData png, GifData gif) {
     switch (format) {
         case PictureFormat::kJpeg:
             return CheckJpeg(in);
         case PictureFormat::kBmp:
             return BmpComplete(in) ? kOk : kUnreadable;
         case PictureFormat::kGif:
-            return GifComplete(in) ? kOk : kUnreadable;
+            return GifComplete(in, gif) ? kOk : kUnreadable;
         case PictureFormat::kPng:
             return PngComplete(in,
                                png == PngData::kInflated ? PngCheck::kWhole : PngCheck::kStructure);

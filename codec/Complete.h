@@ -50,10 +50,23 @@ enum class PngData {
                        // bounds are checked all the same
 };
 
+// What of a GIF's first image the check proves.
+enum class GifData {
+    kDecoded,          // as above: every reader that fills in damaged data relies on it
+    kLeftToTheDecoder  // all but the LZW data's pixels and codes, for a decoder that fails
+                       // on them itself (GifDecode.h); its sub-blocks are checked all the same
+};
+
 // CheckPicture, a PNG's pixel data proved as `png` says. With kLeftToTheDecoder a PNG that
 // an earlier check of this process found damaged is still refused at once (kUnreadable),
 // and one that a decoder found damaged (KeepPngDamaged) is kDamaged, for either kind.
-Status CheckPicture(PictureFormat format, ByteReader& in, PngData png);
+// A GIF's first image proved as `gif` says.
+Status CheckPicture(PictureFormat format, ByteReader& in, PngData png,
+                    GifData gif = GifData::kDecoded);
+
+// Passes over a GIF's data sub-blocks up to and including their terminator; false when
+// the file ends first.
+bool SkipGifSubBlocks(ByteReader& in);
 
 // Keeps for the process that the decoder found the pixel data of the PNG that `in` reads
 // damaged, so that every later check of the same picture refuses it at once (a conversion

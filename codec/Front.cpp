@@ -6,7 +6,7 @@
 namespace pt::codec {
 
 Status ConvertPicture(const char* source, const char* destination, PictureFormat only,
-                      BackEnd backEnd, PngData png) {
+                      BackEnd backEnd, PngData png, GifData gif) {
     FileSource file(source);
     if (!file.ok()) return kUnreadable;
     ByteReader in(file);
@@ -15,7 +15,7 @@ Status ConvertPicture(const char* source, const char* destination, PictureFormat
         return kUnsupported;
     // Every reader behind the front fills in what a picture cut short lacks, or takes as
     // long as a hostile one asks: the check comes first, for every format alike.
-    if (Status s = CheckPicture(format, in, png); s != kOk) return s;
+    if (Status s = CheckPicture(format, in, png, gif); s != kOk) return s;
     BmpFile bitmap(destination);
     Status s = kOk;
     if (IsOwnFormat(format)) {

@@ -22,9 +22,10 @@ using BackEnd = Status (*)(const char* source, PictureFormat format, ByteReader&
 // the entry takes (kGif for `fGif2Bmp`), kUnknown for every format it knows; others are
 // kUnsupported. PCX, TGA, PNM and Photo CD go to the decoders of our own (Decoders.h),
 // every other format to `backEnd`. `png` says what of a PNG's pixel data the check proves
-// (kLeftToTheDecoder for a back end whose decoder fails on damaged data itself). The
-// destination is replaced only on kOk.
+// (kLeftToTheDecoder for a back end whose decoder fails on damaged data itself), `gif`
+// the same of a GIF's first image. The destination is replaced only on kOk.
 Status ConvertPicture(const char* source, const char* destination, PictureFormat only,
-                      BackEnd backEnd, PngData png = PngData::kInflated);
+                      BackEnd backEnd, PngData png = PngData::kInflated,
+                      GifData gif = GifData::kDecoded);
 
 }  // namespace pt::codec

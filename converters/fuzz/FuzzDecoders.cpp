@@ -1,4 +1,4 @@
-// libFuzzer target for the converters' own decoders (and the GIF path through giflib).
+// libFuzzer target for the converters' own decoders (and the GIF decoder).
 // Built by scripts/fuzz, one program per format: PT_FUZZ_FORMAT names the decoder
 // (pcx, tga, pnm, pcd; "any" lets the file's own bytes choose and also runs the
 // completeness checks of every format), PT_FUZZ_GIF the GIF path.
@@ -53,36 +53,15 @@ private:
     std::vector<std::uint8_t> row_;
 };
 
-#ifdef PT_FUZZ_GIF
-struct Memory {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-};
-
-int ReadMemory(GifFileType* gif, GifByteType* dst, int n) {
-    auto* m = static_cast<Memory*>(gif->UserData);
-    const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(n), m->size - m->at);
-    std::memcpy(dst, m->data + m->at, k);
-    m->at += k;
-    return static_cast<int>(k);
-}
-#endif
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CheckingSink sink;
-#ifdef PT_FUZZ_GIF
-    Memory memory{data, size};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&memory, ReadMemory, &error);
-    if (!gif) return 0;
-    const Status s = pt::gif::DecodeFirstFrame(gif, sink);
-    DGifCloseFile(gif, &error);
-#else
     MemorySource source(data, size);
     ByteReader in(source, 512);
+#ifdef PT_FUZZ_GIF
+    const Status s = pt::gif::DecodeFirstFrame(in, sink);
+#else
     const PictureFormat format =
         PT_FUZZ_FORMAT == PictureFormat::kUnknown ? SniffFormat(in) : PT_FUZZ_FORMAT;
     const Status s = DecodeOwnFormat(format, in, sink);

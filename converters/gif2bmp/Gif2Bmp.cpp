@@ -1,8 +1,8 @@
 // gif2bmp for Linux: `fGif2Bmp`(source, destination) turns the first frame of a GIF into
-// a 24-bit Windows bitmap: the converter front (Front.h), then giflib. Statuses: see
-// codec::Status (kUnsupported: not a GIF).
-#include <gif_lib.h>
-
+// a 24-bit Windows bitmap: the converter front (Front.h), then the decoder of our own
+// (GifDecode.h), which proves the image's data itself: the front's check leaves it to it.
+// Statuses: see codec::Status (kUnsupported: not a GIF; kDamaged: image data cut or
+// corrupt).
 #include "codec/Front.h"
 #include "converters/ConverterEntry.h"
 #include "converters/gif2bmp/GifDecode.h"
@@ -11,19 +11,15 @@ namespace {
 
 using namespace pt::codec;
 
-Status Decode(const char* source, PictureFormat, ByteReader&, BmpFile& bitmap) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(source, &error);
-    if (!gif) return error == D_GIF_ERR_NOT_GIF_FILE ? kUnsupported : kUnreadable;
-    const Status s = pt::gif::DecodeFirstFrame(gif, bitmap);
-    DGifCloseFile(gif, &error);
-    return s;
+Status Decode(const char*, PictureFormat, ByteReader& in, BmpFile& bitmap) {
+    return pt::gif::DecodeFirstFrame(in, bitmap);
 }
 
 }  // namespace
 
 PT_CONVERTER_API std::int16_t PT_CONVERTER_CALL fGif2Bmp(char* source, char* destination) {
     return RunConversion(source, destination, [](const char* from, const char* to) {
-        return ConvertPicture(from, to, PictureFormat::kGif, Decode);
+        return ConvertPicture(from, to, PictureFormat::kGif, Decode, PngData::kInflated,
+                              GifData::kLeftToTheDecoder);
     });
 }

@@ -499,10 +499,10 @@ TEST(OwnDecoders, DamagedTruncatedAndOversizedFilesAreRefusedBeforeAnythingBig) 
     }
 }
 
-Status Check(const Bytes& file) {
+Status Check(const Bytes& file, GifData gif = GifData::kDecoded) {
     MemorySource source(file.data(), file.size());
     ByteReader in(source, 16);
-    return CheckPicture(SniffFormat(in), in);
+    return CheckPicture(SniffFormat(in), in, PngData::kInflated, gif);
 }
 
 // The scans of a JPEG are counted from its markers: up to kMaxScanPixels of scans x
@@ -553,6 +553,8 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
         const char* name;
         Bytes file;
         Status status;
+        // A GIF's, its image's pixels and codes left to the decoder; -1: the same.
+        int leftToTheDecoder = -1;
     } rows[] = {
         {"jpeg whole", jpeg, kOk},
         {"jpeg without its end marker", cut(jpeg, jpeg.size() - 2), kUnreadable},
@@ -561,8 +563,8 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
         {"gif without the trailer: its image is whole", cut(gif, gif.size() - 1), kOk},
         {"gif without the block terminator", cut(gif, gif.size() - 2), kUnreadable},
         {"gif cut in its colours", cut(gif, 15), kUnreadable},
-        {"gif whose data ends a pixel short, its blocks whole", pixelShort, kUnreadable},
-        {"gif with a code that names no string yet", undefinedCode, kUnreadable},
+        {"gif whose data ends a pixel short, its blocks whole", pixelShort, kUnreadable, kOk},
+        {"gif with a code that names no string yet", undefinedCode, kUnreadable, kOk},
         {"png whole", png, kOk},
         {"png without its end chunk", cut(png, png.size() - 12), kUnreadable},
         {"png cut in its end chunk's checksum", cut(png, png.size() - 1), kUnreadable},
@@ -573,6 +575,8 @@ TEST(CompletenessCheck, StructuresCutShortOrBrokenAreRefused) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Check(row.file), row.status);
+        EXPECT_EQ(Check(row.file, GifData::kLeftToTheDecoder),
+                  row.leftToTheDecoder < 0 ? row.status : row.leftToTheDecoder);
     }
 }
 

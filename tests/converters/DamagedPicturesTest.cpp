@@ -1,5 +1,5 @@
 // Pictures cut short and hostile pictures through every loader of the conversion on
-// Linux, for real: the converter libraries (our decoders, Qt's reader, giflib), the
+// Linux, for real: the converter libraries (our decoders, Qt's reader), the
 // standard loader (Qt's reader), the second loader (GraphicsMagick) and the picture
 // conversion over them. Each loader refuses each of them, and Paneltrove.bmp stays as it
 // was; the whole files they were cut from are read by every loader.
@@ -217,13 +217,28 @@ TEST_F(DamagedPictures, PngDataThatTheDecoderFindsDamagedIsSaidToBeDamaged) {
     }
 }
 
+// A GIF whose first image's data is cut, its blocks whole: fGif2Bmp's decoder finds it
+// and says so (kDamaged, so that no other loader is tried), the bitmap left as it was.
+TEST_F(DamagedPictures, GifDataThatTheDecoderFindsCutIsSaidToBeDamaged) {
+    const Bytes gif = ReadBytes(dir->At("r.gif"));
+    for (const double share : {0.3, 0.98}) {
+        SCOPED_TRACE(share);
+        const std::string file = dir->At("damaged.gif");
+        WriteBytes(file, CutGifData(gif, share));
+        WriteBytes(out, {'o', 'l', 'd'});
+        std::string s = file, d = out;
+        EXPECT_EQ(CallConverter(converters.fGif2Bmp, s, d), codec::kDamaged);
+        EXPECT_EQ(ReadBytes(out), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
 TEST_F(DamagedPictures, TheWholeFilesAreReadByEveryLoaderThatKnowsTheirFormat) {
     struct Whole {
         const char* file;
         const char* readers;
     };
     // Qt's reader knows neither PCX nor Photo CD, GraphicsMagick not this kind of icon,
-    // giflib only GIF.
+    // fGif2Bmp only GIF.
     const Whole wholes[] = {
         {"r.gif", "autoconv fGif2Bmp standard second conversion check "},
         {"r.png", "autoconv standard second conversion check "},

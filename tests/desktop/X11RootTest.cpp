@@ -9,9 +9,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "codec/BmpWriter.h"
 #include "platform/qt/desktop/X11RootWallpaper.h"
@@ -322,6 +325,96 @@ TEST_F(X11Root, PicturesNotSmallerThanTheScreenShowExactlyTheirPartsThatReachIt)
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 wrong += (kept.pixel(x, y) & 0xFFFFFF) != (c.expected(c.picture, x, y) & 0xFFFFFF);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The picture reduced by `factor` (each pixel the rounded mean of its block, narrower at
+// the right and bottom edges), then blended bilinearly over the screen, in real numbers.
+QImage StretchedByHand(const QImage& picture, int factor) {
+    const int sw = (picture.width() + factor - 1) / factor;
+    const int sh = (picture.height() + factor - 1) / factor;
+    std::vector<double> reduced(static_cast<std::size_t>(sw) * sh * 3);
+    for (int y = 0; y < sh; ++y) {
+        for (int x = 0; x < sw; ++x) {
+            double sum[3] = {};
+            int n = 0;
+            for (int v = y * factor; v < std::min((y + 1) * factor, picture.height()); ++v) {
+                for (int u = x * factor; u < std::min((x + 1) * factor, picture.width()); ++u) {
+                    const QRgb p = picture.pixel(u, v);
+                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p), ++n;
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                reduced[(static_cast<std::size_t>(y) * sw + x) * 3 + k] =
+                    std::floor(sum[k] / n + 0.5);
+            }
+        }
+    }
+    auto at = [](int i, int from, int to) {
+        return std::clamp((i + 0.5) * from / to - 0.5, 0.0, from - 1.0);
+    };
+    QImage out(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        const double fy = at(y, sh, kHeight);
+        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, sh - 1);
+        for (int x = 0; x < kWidth; ++x) {
+            const double fx = at(x, sw, kWidth);
+            const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, sw - 1);
+            int c[3];
+            for (int k = 0; k < 3; ++k) {
+                auto r = [&](int u, int v) {
+                    return reduced[(static_cast<std::size_t>(v) * sw + u) * 3 + k];
+                };
+                const double top = r(x0, y0) + (r(x1, y0) - r(x0, y0)) * (fx - x0);
+                const double bottom = r(x0, y1) + (r(x1, y1) - r(x0, y1)) * (fx - x0);
+                c[k] = static_cast<int>(std::floor(top + (bottom - top) * (fy - y0) + 0.5));
+            }
+            out.setPixel(x, y, qRgb(c[0], c[1], c[2]));
+        }
+    }
+    return out;
+}
+
+// Every pixel of a stretched picture, however it is drawn (reduced or not, in bands of
+// rows drawn at once), is the blend of the block means around it, to within the 1/256
+// steps of the blend.
+TEST_F(X11Root, EveryPixelOfAStretchedPictureIsTheBlendOfTheBlocksAroundIt) {
+    struct Case {
+        const char* name;
+        QSize size;
+        int factor;
+        bool indexed = false;  // a bitmap of 256 colours, which Qt's reader reads
+    };
+    const Case cases[] = {
+        {"many times the screen: reduced by 3", {2000, 1500}, 3},
+        {"reduced by 3, blocks of one column and row at the edges", {1921, 1441}, 3},
+        {"reduced by 5, the last blocks narrower", {3248, 2408}, 5},
+        {"one to two times the screen: scaled down", {1100, 800}, 1},
+        {"smaller than the screen: scaled up", {100, 60}, 1},
+        {"of 256 colours, larger than the screen: scaled down", {1500, 1100}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = PatternOf(c.size.width(), c.size.height());
+        if (c.indexed) {
+            picture = picture.convertToFormat(QImage::Format_Indexed8)
+                          .convertToFormat(QImage::Format_RGB32);
+        }
+        ASSERT_TRUE((c.indexed ? picture.convertToFormat(QImage::Format_Indexed8) : picture)
+                        .save(QString::fromStdString(bitmap), "BMP"));
+        ASSERT_TRUE(Run(Placement::kStretched).accepted);
+        const QImage kept = Read(Published(rootAtom));
+        ASSERT_FALSE(kept.isNull());
+        const QImage expected = StretchedByHand(picture, c.factor);
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const QRgb a = kept.pixel(x, y), b = expected.pixel(x, y);
+                wrong += std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 1;
             }
         }
         EXPECT_EQ(wrong, 0);

@@ -55,6 +55,55 @@ std::uint64_t Reciprocal(std::uint32_t n) {
     return (std::uint64_t{1} << 40) / n + 1;
 }
 
+// The `rows` rows at `rows0` (each `stride` bytes apart) added up, byte by byte, into
+// `sums`. At most 256 rows of 255: the sums fit in 16 bits, twice as many to an
+// instruction. Two rows to a pass, so that the sums are read and written half as often.
+void AddRows(const std::uint8_t* rows0, std::size_t stride, int rows, std::size_t bytes,
+             std::uint16_t* sums) {
+    const std::uint8_t* a = rows0;
+    if (rows == 1) {
+        for (std::size_t i = 0; i < bytes; ++i) sums[i] = a[i];
+        return;
+    }
+    const std::uint8_t* b = a + stride;
+    for (std::size_t i = 0; i < bytes; ++i) sums[i] = static_cast<std::uint16_t>(a[i] + b[i]);
+    int r = 2;
+    for (; r + 1 < rows; r += 2) {
+        a = rows0 + stride * r;
+        b = a + stride;
+        for (std::size_t i = 0; i < bytes; ++i)
+            sums[i] = static_cast<std::uint16_t>(sums[i] + a[i] + b[i]);
+    }
+    if (r < rows) {
+        a = rows0 + stride * r;
+        for (std::size_t i = 0; i < bytes; ++i)
+            sums[i] = static_cast<std::uint16_t>(sums[i] + a[i]);
+    }
+}
+
+// `count` pixels, each the rounded mean of `columns` pixels of the sums (each a block of
+// `block` pixels in all): blue, green and red into `dst`. `Columns`, when not 0, is
+// `columns` known ahead, so that the loop over them unrolls.
+template <int Columns>
+void AddAcross(const std::uint16_t* sums, int count, int columns, std::uint32_t block,
+               std::uint8_t* dst) {
+    if (Columns != 0) columns = Columns;
+    const std::uint64_t m = Reciprocal(block);
+    const std::uint32_t half = block / 2;
+    const std::size_t step = static_cast<std::size_t>(columns) * 3;
+    for (int x = 0; x < count; ++x, sums += step, dst += 3) {
+        std::uint32_t b = half, g = half, r = half;
+        for (int c = 0; c < columns; ++c) {
+            b += sums[3 * c];
+            g += sums[3 * c + 1];
+            r += sums[3 * c + 2];
+        }
+        dst[0] = static_cast<std::uint8_t>((b * m) >> 40);
+        dst[1] = static_cast<std::uint8_t>((g * m) >> 40);
+        dst[2] = static_cast<std::uint8_t>((r * m) >> 40);
+    }
+}
+
 }  // namespace
 
 WallpaperBitmap::WallpaperBitmap(const std::string& file) : file_(file) {
@@ -148,6 +197,12 @@ bool WallpaperBitmap::ReadRows(int top, int count, int left, int width, std::uin
         }
         return true;
     }
+    return ReadOwnRows(top, count, left, width, out, outStride);
+}
+
+bool WallpaperBitmap::ReadOwnRows(int top, int count, int left, int width, std::uint8_t* out,
+                                  std::size_t outStride) const {
+    const auto bytes = static_cast<std::size_t>(width) * 3;
     // Whole rows of the file lie one after the other: one read for them all, the padding
     // between them into a scratch word.
     std::vector<iovec> parts;
@@ -196,46 +251,48 @@ QImage WallpaperBitmap::ReadReduced(int factor) {
     return image;
 }
 
-bool WallpaperBitmap::ReducedRow(int factor, int y, std::uint8_t* dst) {
-    if (factor <= 1) return ReadRows(y, 1, 0, Size().width(), dst, 0);
+bool WallpaperBitmap::ReducedRow(int factor, int y, std::uint8_t* dst, Scratch& scratch) const {
+    if (!ok_) return false;
+    if (factor <= 1) {
+        if (own_) return ReadOwnRows(y, 1, 0, width_, dst, 0);
+        if (!foreignRead_ || foreign_.isNull()) return false;
+        std::memcpy(dst, foreign_.constScanLine(y), static_cast<std::size_t>(foreign_.width()) * 3);
+        return true;
+    }
+    if (!own_) return false;
     const int outWidth = (width_ + factor - 1) / factor;
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
-    strip_.resize(static_cast<std::size_t>(stride_) * factor);
-    sums_.resize(rowBytes);
+    scratch.strip.resize(static_cast<std::size_t>(stride_) * factor);
+    scratch.sums.resize(rowBytes);
     // The source rows y * factor onward, top-down; in the file one run of rows.
     const int top = y * factor;
     const int rows = std::min(factor, height_ - top);
     const int firstInFile = bottomUp_ ? height_ - top - rows : top;
-    std::vector<iovec> part = {{strip_.data(), static_cast<size_t>(stride_ * rows)}};
+    std::vector<iovec> part = {{scratch.strip.data(), static_cast<size_t>(stride_ * rows)}};
     if (!ReadFully(fd_, part, static_cast<off_t>(offset_ + stride_ * firstInFile))) return false;
-    // At most 256 rows of 255: the sums fit in 16 bits, twice as many to an instruction.
-    std::uint16_t* sums = sums_.data();
-    for (std::size_t i = 0; i < rowBytes; ++i) sums[i] = strip_[i];
-    for (int r = 1; r < rows; ++r) {
-        const std::uint8_t* src = strip_.data() + static_cast<std::size_t>(stride_) * r;
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            sums[i] = static_cast<std::uint16_t>(sums[i] + src[i]);
-    }
+    AddRows(scratch.strip.data(), static_cast<std::size_t>(stride_), rows, rowBytes,
+            scratch.sums.data());
     const auto wholeBlock = static_cast<std::uint32_t>(factor * rows);
-    const auto edgeBlock = static_cast<std::uint32_t>((width_ - (outWidth - 1) * factor) * rows);
-    const std::uint64_t wholeM = Reciprocal(wholeBlock), edgeM = Reciprocal(edgeBlock);
-    for (int x = 0; x < outWidth; ++x) {
-        const int left = x * factor;
-        const int columns = std::min(factor, width_ - left);
-        const bool edge = x == outWidth - 1;
-        const std::uint32_t n = edge ? edgeBlock : wholeBlock;
-        const std::uint64_t m = edge ? edgeM : wholeM;
-        std::uint32_t b = n / 2, g = n / 2, r = n / 2;
-        const std::uint16_t* s = sums + static_cast<std::size_t>(left) * 3;
-        for (int c = 0; c < columns; ++c, s += 3) {
-            b += s[0];
-            g += s[1];
-            r += s[2];
-        }
-        dst[3 * x] = static_cast<std::uint8_t>((b * m) >> 40);
-        dst[3 * x + 1] = static_cast<std::uint8_t>((g * m) >> 40);
-        dst[3 * x + 2] = static_cast<std::uint8_t>((r * m) >> 40);
+    const int edgeColumns = width_ - (outWidth - 1) * factor;
+    // The blocks of `factor` columns, then the last one, which may be narrower.
+    const std::uint16_t* sums = scratch.sums.data();
+    switch (factor) {
+        case 2:
+            AddAcross<2>(sums, outWidth - 1, 2, wholeBlock, dst);
+            break;
+        case 3:
+            AddAcross<3>(sums, outWidth - 1, 3, wholeBlock, dst);
+            break;
+        case 4:
+            AddAcross<4>(sums, outWidth - 1, 4, wholeBlock, dst);
+            break;
+        default:
+            AddAcross<0>(sums, outWidth - 1, factor, wholeBlock, dst);
+            break;
     }
+    const std::size_t last = static_cast<std::size_t>(outWidth - 1);
+    AddAcross<0>(sums + last * factor * 3, 1, edgeColumns,
+                 static_cast<std::uint32_t>(edgeColumns * rows), dst + last * 3);
     return true;
 }
 

@@ -52,15 +52,29 @@ public:
     // The whole factor that a picture drawn at most `drawnAtMost` large is reduced by, as
     // Read reduces it (1: not reduced).
     int Reduction(QSize drawnAtMost);
+    // What reading a reduced row needs of its own: one for each thread that reads them.
+    struct Scratch {
+        std::vector<std::uint8_t> strip;  // the file's rows of one reduced row
+        std::vector<std::uint16_t> sums;  // their columns added up
+    };
     // Row `y` of the picture reduced by `factor` (see Read): Reduced(factor).width() pixels
     // of 3 bytes into `out`. Reading the rows in order reads each part of the file once.
-    bool ReducedRow(int factor, int y, std::uint8_t* out);
+    // Several threads may read rows at once, each with a scratch of its own, once Size()
+    // has been asked (which reads a bitmap not of ours); false when the file cannot be
+    // read.
+    bool ReducedRow(int factor, int y, std::uint8_t* out, Scratch& scratch) const;
+    bool ReducedRow(int factor, int y, std::uint8_t* out) {
+        return ReducedRow(factor, y, out, scratch_);
+    }
     QSize Reduced(int factor);
 
 private:
     QImage ReadWhole();
     QImage ReadReduced(int factor);
     bool Foreign();  // a bitmap not of ours, read whole by Qt into foreign_ (BGR888)
+    // ReadRows of a bitmap of ours.
+    bool ReadOwnRows(int top, int count, int left, int width, std::uint8_t* out,
+                     std::size_t outStride) const;
 
     std::string file_;
     int fd_ = -1;
@@ -73,8 +87,7 @@ private:
     qint64 stride_ = 0;  // bytes of one row in the file
     QImage foreign_;
     bool foreignRead_ = false;
-    std::vector<std::uint8_t> strip_;  // the file's rows of one reduced row
-    std::vector<std::uint16_t> sums_;
+    Scratch scratch_;
 };
 
 }  // namespace pt::qt

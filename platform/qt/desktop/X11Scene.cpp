@@ -85,12 +85,12 @@ struct Candidate {
     xcb_get_property_cookie_t type;
 };
 
-struct Atoms {
+struct SceneAtoms {
     xcb_atom_t type, desktop, utf8, wmName, check;
 };
 
 void CollectDesktops(xcb_connection_t* c, xcb_window_t root, xcb_window_t parent, int depth,
-                     const Atoms& atoms, std::vector<DesktopWindow>& out) {
+                     const SceneAtoms& atoms, std::vector<DesktopWindow>& out) {
     auto tree = Take(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
     if (!tree) return;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -137,7 +137,7 @@ void CollectDesktops(xcb_connection_t* c, xcb_window_t root, xcb_window_t parent
     }
 }
 
-std::string WindowManagerName(xcb_connection_t* c, xcb_window_t root, const Atoms& atoms) {
+std::string WindowManagerName(xcb_connection_t* c, xcb_window_t root, const SceneAtoms& atoms) {
     if (atoms.check == XCB_ATOM_NONE) return {};
     const xcb_window_t wm = WindowProperty(c, root, atoms.check);
     // The check window names itself while its window manager runs.
@@ -228,9 +228,11 @@ bool IsXwayland(xcb_connection_t* c, const xcb_screen_t* screen) {
 X11Scene ReadScene(xcb_connection_t* c, const xcb_screen_t* screen) {
     X11Scene scene;
     scene.monitors = Monitors(c, screen);
-    const Atoms atoms{Atom(c, "_NET_WM_WINDOW_TYPE", true),
-                      Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP", true), Atom(c, "UTF8_STRING", true),
-                      Atom(c, "_NET_WM_NAME", true), Atom(c, "_NET_SUPPORTING_WM_CHECK", true)};
+    const auto named = Atoms(c,
+                             {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP", "UTF8_STRING",
+                              "_NET_WM_NAME", "_NET_SUPPORTING_WM_CHECK"},
+                             true);
+    const SceneAtoms atoms{named[0], named[1], named[2], named[3], named[4]};
     if (atoms.type != XCB_ATOM_NONE && atoms.desktop != XCB_ATOM_NONE) {
         CollectDesktops(c, screen->root, screen->root, 0, atoms, scene.desktops);
     }

@@ -2,6 +2,8 @@
 // ends the program with the run's exit status (RunEnd). No command-line argument is read
 // but exactly "--help" or "--version".
 #include <QApplication>
+#include <system_error>
+#include <thread>
 
 #include "changer/Changer.h"
 #include "changer/RunLock.h"
@@ -42,15 +44,25 @@ int main(int argc, char** argv) {
     using namespace pt::qt;
 
     if (AnswerHelpOrVersion(argc, argv, kChangerTitle, kUsage)) return 0;
+    NameNoSessionBus();  // the environment's last change before the thread below reads it
+    // fontconfig reads its configuration and font caches while the display is looked at
+    // and Qt connects to it (nothing of Qt's asks for a font before a window is made); the
+    // aliases are in place before the start-up window is.
+    std::thread fonts;
+    try {
+        fonts = std::thread([] { LoadFontAliases(); });
+    } catch (const std::system_error&) {
+        LoadFontAliases();
+    }
     if (const std::optional<std::string> problem = DisplayProblem()) {
+        if (fonts.joinable()) fonts.join();
         return ReportNoDisplay(kChangerTitle, *problem);
     }
-    NameNoSessionBus();
-    LoadFontAliases();
     // Only the program's name goes to Qt, so that no argument is read, not even Qt's own.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
+    if (fonts.joinable()) fonts.join();
     pt::qt::LoadQtTranslation(app);
     QApplication::setApplicationName(kChangerTitle);
 

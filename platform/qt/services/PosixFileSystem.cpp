@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -166,9 +167,14 @@ void PosixFileSystem::ReadTextFileInPieces(const std::string& path, const TextSi
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw ErrorFromErrno(errno);
     FdCloser closer{fd};
-    // Read a megabyte at a time; what follows the last line feed waits for the next read,
-    // and a line longer than the buffer makes it grow.
-    std::string buffer(1 << 20, '\0');
+    // Read a megabyte at a time (a smaller file in one read of its size); what follows the
+    // last line feed waits for the next read, and a line longer than the buffer makes it
+    // grow.
+    struct stat st;
+    const std::size_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                                 ? static_cast<std::size_t>(st.st_size) + 1
+                                 : std::size_t{1} << 20;
+    std::string buffer(std::clamp(size, std::size_t{4096}, std::size_t{1} << 20), '\0');
     std::size_t held = 0;  // bytes at the buffer's start not handed on yet
     for (;;) {
         if (held == buffer.size()) buffer.resize(buffer.size() * 2);
