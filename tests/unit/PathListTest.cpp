@@ -1,11 +1,10 @@
-#include "changer/PathList.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "changer/PathList.h"
 #include "shared/Text.h"
 
 namespace pt {
@@ -33,7 +32,7 @@ TEST(PathList, EachPathComesBackAsAddedAndSplitAtItsLastSeparator) {
         {"", "", "/pics/2001/d.jpg", "/pics/2001"},  // its folder again, added whole
         {"", "", "e.jpg", ""},                       // no separator
         {"", "", "", ""},
-        {"", "", "/f.jpg", ""},                  // at the root: an empty folder part
+        {"", "", "/f.jpg", ""},  // at the root: an empty folder part
         {"/pics", "sub/g.jpg", "/pics/sub/g.jpg", "/pics/sub"},  // a name with a separator
         {"/pics/2002", std::string(40, 'h'), "/pics/2002/" + std::string(40, 'h'), "/pics/2002"},
     };
