@@ -102,14 +102,14 @@ void BmpFile::WriterLoop() {
 }
 
 bool BmpFile::Flush() {
-    if (batch_.size() == 0) return writeError_ == 0;
     if (!writer_.joinable()) {
-        const int error = Write(batch_);
+        const int error = batch_.size() != 0 ? Write(batch_) : 0;
         if (error != 0 && writeError_ == 0) writeError_ = error;
         return writeError_ == 0;
     }
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        if (batch_.size() == 0) return writeError_ == 0;  // the writer may be setting it
         changed_.wait(lock, [this] { return !busy_; });
         if (writeError_ != 0) return false;
         std::swap(batch_, handed_);
