@@ -74,7 +74,9 @@ void BmpFile::Discard() {
 }
 
 Status BmpFile::Fail() {
-    if (error_ == 0) error_ = writeError_ != 0 ? writeError_ : errno != 0 ? errno : EIO;
+    const int error = errno;
+    StopWriter();  // then nothing sets writeError_ any more
+    if (error_ == 0) error_ = writeError_ != 0 ? writeError_ : error != 0 ? error : EIO;
     Discard();
     return kCannotWrite;
 }
