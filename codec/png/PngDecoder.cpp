@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "codec/Samples.h"
+
 namespace pt::codec {
 
 namespace {
@@ -22,24 +24,6 @@ void Warning(png_structp png, png_const_charp message) {
     if (std::strstr(message, "Too much image data")) {
         *static_cast<bool*>(png_get_error_ptr(png)) = true;
     }
-}
-
-std::uint8_t Over(unsigned c, unsigned alpha) {
-    return static_cast<std::uint8_t>((c * alpha + 127) / 255);
-}
-
-// A sample of 16 bits as one of 8, rounded to the nearest, as the other reader of PNG
-// rounds it.
-inline unsigned Byte(unsigned c) {
-    const unsigned t = c + 128;
-    return (t - (t >> 8)) >> 8;
-}
-
-// A sample of 16 bits laid over black at its alpha of 16 bits, rounded as the other
-// reader of PNG rounds it before it is made a byte.
-inline unsigned Over16(unsigned c, unsigned alpha) {
-    const std::uint32_t t = c * alpha;
-    return static_cast<unsigned>((t + (t >> 16) + 0x8000u) >> 16);
 }
 
 // One row of the decoded pixels (blue, green, red and, with `alpha`, alpha) into the
@@ -61,16 +45,16 @@ void PutPixels16(const std::uint8_t* bytes, std::uint32_t width, bool alpha, std
     const auto* src = reinterpret_cast<const std::uint16_t*>(bytes);
     if (!alpha) {
         for (std::uint32_t x = 0; x < width; ++x, src += 3, dst += 3) {
-            dst[0] = static_cast<std::uint8_t>(Byte(src[0]));
-            dst[1] = static_cast<std::uint8_t>(Byte(src[1]));
-            dst[2] = static_cast<std::uint8_t>(Byte(src[2]));
+            dst[0] = To8(src[0]);
+            dst[1] = To8(src[1]);
+            dst[2] = To8(src[2]);
         }
         return;
     }
     for (std::uint32_t x = 0; x < width; ++x, src += 4, dst += 3) {
-        dst[0] = static_cast<std::uint8_t>(Byte(Over16(src[0], src[3])));
-        dst[1] = static_cast<std::uint8_t>(Byte(Over16(src[1], src[3])));
-        dst[2] = static_cast<std::uint8_t>(Byte(Over16(src[2], src[3])));
+        dst[0] = To8(Over16(src[0], src[3]));
+        dst[1] = To8(Over16(src[1], src[3]));
+        dst[2] = To8(Over16(src[2], src[3]));
     }
 }
 

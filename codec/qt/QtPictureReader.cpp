@@ -10,6 +10,7 @@
 
 #include "codec/ByteReader.h"
 #include "codec/Complete.h"
+#include "codec/Samples.h"
 #include "codec/jpeg/JpegDecoder.h"
 
 namespace pt::codec {
@@ -24,10 +25,6 @@ constexpr int kAllocationLimitMb = static_cast<int>(codec::kMaxPixels * 4 / (102
 
 Status FromReaderError(QImageReader::ImageReaderError error) {
     return error == QImageReader::UnsupportedFormatError ? codec::kUnsupported : codec::kUnreadable;
-}
-
-std::uint8_t Over(std::uint32_t c, std::uint32_t alpha) {
-    return static_cast<std::uint8_t>((c * alpha + 127) / 255);
 }
 
 // One row of 32-bit pixels (0xAARRGGBB: in memory blue, green, red, alpha on a

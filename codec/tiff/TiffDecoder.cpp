@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "codec/Samples.h"
+
 namespace pt::codec {
 
 namespace {
@@ -72,15 +74,6 @@ std::uint16_t Load16(const std::uint8_t* p) {
     std::uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
-}
-
-// A 16-bit sample to 8 bits, to the nearest.
-std::uint8_t To8(std::uint16_t v) {
-    return static_cast<std::uint8_t>((unsigned{v} + 128) / 257);
-}
-
-std::uint8_t Over(unsigned c, unsigned alpha) {
-    return static_cast<std::uint8_t>((c * alpha + 127) / 255);
 }
 
 // How the samples of a pixel become blue, green and red.
