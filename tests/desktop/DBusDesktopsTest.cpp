@@ -87,7 +87,22 @@ protected:
     static void Own(const QString& name) {
         ASSERT_TRUE(QDBusConnection::connectToBus(Address(), "desktop").registerService(name));
     }
+    // Takes xfdesktop's name with a stand-in of its actions (a thread may call it), whose
+    // calls `actions` keeps.
+    void OwnXfdesktop() {
+        QDBusConnection conn = QDBusConnection::connectToBus(Address(), "desktop");
+        EXPECT_TRUE(conn.registerVirtualObject("/org/xfce/xfdesktop", actions,
+                                               QDBusConnection::SingleNode));
+        EXPECT_TRUE(conn.registerService("org.xfce.xfdesktop"));
+    }
+    void SetUp() override {
+        actions = new StandInService([](const QDBusMessage& call) { return call.createReply(); });
+        actions->moveToThread(thread);
+    }
     void TearDown() override {
+        QDBusConnection("desktop").unregisterObject("/org/xfce/xfdesktop");
+        QMetaObject::invokeMethod(
+            actions, [s = actions] { delete s; }, Qt::BlockingQueuedConnection);
         QDBusConnection::disconnectFromBus("desktop");
         QDBusConnection::disconnectFromBus("client");
         // The stand-in off its connection before it goes, and gone on its own thread before
@@ -125,6 +140,7 @@ protected:
     static inline test::PrivateBus* bus = nullptr;
     static inline QThread* thread = nullptr;
     StandInService* service = nullptr;
+    StandInService* actions = nullptr;  // xfdesktop's, once OwnXfdesktop has put it there
     QString servedPath;
 };
 
@@ -153,7 +169,7 @@ StandInService::Handler Xfconf(QVariantMap properties, QString refused = {}) {
 TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
     const QString ws0 = "/backdrop/screen0/monitorHDMI-1/workspace0/";
     const QString ws1 = "/backdrop/screen0/monitorHDMI-1/workspace1/";
-    Own(kXfdesktop);
+    OwnXfdesktop();
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf",
           Xfconf({{ws0 + "last-image", "/old.png"},
                   {ws0 + "image-style", 5},
@@ -170,6 +186,7 @@ TEST_F(OverDBus, XfceSetsEveryWorkspacesImageAndItsStyleBeforeIt) {
                     "SetProperty xfce4-desktop, " + w0 + "last-image, /d/Paneltrove-1.bmp",
                     "SetProperty xfce4-desktop, " + w1 + "image-style, 2:int",
                     "SetProperty xfce4-desktop, " + w1 + "last-image, /d/Paneltrove-1.bmp"));
+    EXPECT_TRUE(actions->Calls().empty());  // a running xfdesktop follows the changes
 }
 
 TEST_F(OverDBus, XfceCreatesTheCurrentMonitorsEntryWhenThereIsNone) {
@@ -204,9 +221,9 @@ TEST_F(OverDBus, XfceWithoutXfdesktopIsRefusedAndXfconfNeverAsked) {
 TEST_F(OverDBus, AChangeAtLoginWaitsForTheDesktopThatComesUpLater) {
     Serve("org.xfce.Xfconf", "/org/xfce/Xfconf",
           Xfconf({{"/backdrop/screen0/monitor0/workspace0/last-image", "/old.png"}}));
-    std::thread desktop([] {
+    std::thread desktop([this] {
         std::this_thread::sleep_for(700ms);
-        Own(kXfdesktop);
+        OwnXfdesktop();
     });
     const auto start = std::chrono::steady_clock::now();
     const qt::SetterAnswer a = qt::XfceWallpaper("", Client()).Set("/d/a.bmp", Placement::kTiled);
@@ -216,6 +233,12 @@ TEST_F(OverDBus, AChangeAtLoginWaitsForTheDesktopThatComesUpLater) {
     EXPECT_GE(waited, 600ms);
     EXPECT_LT(waited, qt::kDesktopStartWait);
     EXPECT_EQ(Calls().size(), 3u);
+    // An xfdesktop that came up meanwhile is told to read its settings again, after them.
+    const std::vector<QDBusMessage> told = actions->Calls();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].interface(), "org.gtk.Actions");
+    EXPECT_EQ(told[0].member(), "Activate");
+    EXPECT_EQ(told[0].arguments().value(0).toString(), "reload");
 }
 
 TEST_F(OverDBus, TheEntriesThatAJustStartedXfdesktopMakesAMomentLaterAreTheOnesSet) {

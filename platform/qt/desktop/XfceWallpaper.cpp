@@ -23,6 +23,8 @@ const QString kPath = "/org/xfce/Xfconf";
 const QString kInterface = "org.xfce.Xfconf";
 const QString kChannel = "xfce4-desktop";
 const QString kDesktopName = "org.xfce.xfdesktop";
+const QString kDesktopPath = "/org/xfce/xfdesktop";
+const QString kActionsInterface = "org.gtk.Actions";
 
 int StyleFor(Placement placement) {
     switch (placement) {
@@ -77,7 +79,8 @@ std::vector<std::string> XfceWallpaper::MonitorNames() const {
 
 SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
     if (!bus_.reached()) return {false, bus_.problem()};
-    if (!WaitForDesktop([this] { return bus_.HasOwner(kDesktopName); }, wait_)) {
+    const bool wasUp = bus_.HasOwner(kDesktopName);
+    if (!wasUp && !WaitForDesktop([this] { return bus_.HasOwner(kDesktopName); }, wait_)) {
         return {false, "デスクトップ (xfdesktop) が動いていません (セッションバスに " +
                            kDesktopName.toStdString() + " がありません)。"};
     }
@@ -151,6 +154,16 @@ SetterAnswer XfceWallpaper::Set(const std::string& file, Placement placement) {
             bus_, kService, kPath, kInterface, "SetProperty",
             {kChannel, image, QVariant::fromValue(QDBusVariant(QString::fromStdString(shown)))});
         if (!set.ok) return {false, image.toStdString() + ": " + set.error};
+    }
+    if (!wasUp) {
+        // An xfdesktop still starting may have read its settings before these were written
+        // and not yet follow their changes (its desktop then stays without a picture): it is
+        // told to read them again, as `xfdesktop --reload` tells it. The entries stand
+        // whatever it answers.
+        CallDBus(bus_, kDesktopName, kDesktopPath, kActionsInterface, "Activate",
+                 {QString("reload"), QVariant::fromValue(QVariantList{}),
+                  QVariant::fromValue(QVariantMap{})},
+                 false);
     }
     return {true, {}};
 }
